@@ -1,0 +1,33 @@
+# The two commands of the README:
+#   make play   install what is needed, build, build the demo game, play it
+#   make test   install what is needed, build, run the whole test suite
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: play test setup build clean bench sanitize
+
+setup:
+	bash scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	$(BUILD)/novel --game $(BUILD)/game
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks (not part of the test suite).
+bench: build
+	for b in $(BUILD)/bench_*; do $$b; done
+
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOVEL_SANITIZE=ON -DNOVEL_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

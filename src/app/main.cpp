@@ -1,0 +1,92 @@
+// The process entry: reads the command line into the run options and hands
+// over to the engine.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/App.h"
+
+namespace {
+
+void PrintHelp() {
+    std::printf(
+        "usage: novel [OPTIONS]\n"
+        "  --game DIR              installation folder (archives, Novel.ini, SAVE)\n"
+        "  --headless              no window and no sound device; message boxes to stderr\n"
+        "  --fixed-step            virtual clock: every frame moves exactly 30 ms, never sleeps\n"
+        "  --frames N              close (forced) after frame N\n"
+        "  --input FILE            scripted input, one event per line:\n"
+        "                            <frame> key <NAME> down|up\n"
+        "                            <frame> move <x> <y>\n"
+        "                            <frame> wheel <delta>\n"
+        "                            <frame> close\n"
+        "  --screenshot N:FILE.png write the back buffer after frame N (repeatable)\n"
+        "  --audio-out FILE.wav    play sound into a WAV file instead of the sound card\n"
+        "  --start-scenario NAME   start a scenario screen on NAME instead of the title screen\n"
+        "  --help                  this text\n");
+}
+
+bool ParseUint(const char* text, long max, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppArgs args;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "novel: %s needs %s\n", a.c_str(), what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long n = 0;
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            return 0;
+        } else if (a == "--game") {
+            args.gameDir = next("a folder");
+        } else if (a == "--headless") {
+            args.headless = true;
+        } else if (a == "--fixed-step") {
+            args.fixedStep = true;
+        } else if (a == "--frames") {
+            if (!ParseUint(next("a number"), 1L << 30, n)) {
+                std::fprintf(stderr, "novel: --frames needs a number\n");
+                return 2;
+            }
+            args.run.maxFrames = int32_t(n);
+        } else if (a == "--input") {
+            args.inputScript = next("a file");
+        } else if (a == "--screenshot") {
+            std::string v = next("N:FILE.png");
+            size_t colon = v.find(':');
+            if (colon == std::string::npos || !ParseUint(v.substr(0, colon).c_str(), 1L << 30, n) || n < 1 ||
+                colon + 1 >= v.size()) {
+                std::fprintf(stderr, "novel: --screenshot needs N:FILE.png\n");
+                return 2;
+            }
+            args.run.screenshots.push_back({uint32_t(n), v.substr(colon + 1)});
+        } else if (a == "--audio-out") {
+            args.run.audioOut = next("a file");
+        } else if (a == "--start-scenario") {
+            args.run.startScenario = next("a scenario name");
+        } else if (a == "--fault-at-frame") {  // test aid: a deliberate fault in that frame
+            if (!ParseUint(next("a number"), 1L << 30, n)) return 2;
+            args.run.faultFrame = uint32_t(n);
+        } else {
+            std::fprintf(stderr, "novel: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    return WinMain(args);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Internal to the platform layer: what a window backend supplies. The shared
+// queue, clock and key state live in Platform.cpp.
+
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace plat {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool Init() = 0;
+    // Folds pending window-system events into the key state and the queue.
+    virtual void Pump() = 0;
+    // Waits for a window-system event for at most `ms` (real clock only).
+    virtual void WaitEvent(uint32_t ms) = 0;
+    // Wakes WaitEvent from another thread.
+    virtual void Wake() = 0;
+
+    virtual bool GetDesktopMode(DisplayMode& mode) = 0;
+    virtual bool EnumDisplayMode(int index, DisplayMode& mode) = 0;
+    virtual bool CreateWindow(const std::string& caption, int x, int y, int w, int h) = 0;
+    virtual bool HasWindow() = 0;
+    virtual void ShowWindow(bool show) = 0;
+    virtual void MinimizeWindow() = 0;
+    virtual bool IsMinimized() = 0;
+    virtual void DestroyWindow() = 0;
+    virtual Rect GetWindowRect() = 0;
+    virtual void MoveWindow(int x, int y) = 0;
+    virtual bool SetFullScreen(bool full) = 0;
+    virtual void Present(const uint32_t* pixels, int width, int height,
+                         const std::vector<Rect>& rects) = 0;
+    virtual CursorHandle LoadSystemCursor(int id) = 0;
+    virtual CursorHandle LoadCursorFile(const std::string& path) = 0;
+    virtual void ShowCursor(CursorHandle cursor) = 0;
+    virtual int MessageBox(const std::string& text, const std::string& caption, MbKind kind) = 0;
+};
+
+std::unique_ptr<Backend> MakeNullBackend();
+std::unique_ptr<Backend> MakeSdlBackend();
+
+}  // namespace plat

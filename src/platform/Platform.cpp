@@ -1,0 +1,397 @@
+#include "platform/Platform.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/Backend.h"
+#include "platform/Profile.h"
+
+namespace plat {
+namespace {
+
+Options gOptions;
+std::unique_ptr<Backend> gBackend;
+
+// ---- queue ----
+std::mutex gQueueLock;
+std::condition_variable gQueueSignal;
+std::deque<Message> gQueue;
+
+// ---- clock ----
+std::atomic<uint32_t> gVirtualNow{0};
+const auto gClockStart = std::chrono::steady_clock::now();
+
+// ---- key state ----
+std::mutex gKeyLock;
+bool gKeys[256] = {};
+int gCursorX = -1, gCursorY = -1;
+
+// ---- scripted input ----
+struct ScriptEvent {
+    uint32_t frame = 0;
+    enum Kind { Key, Move, Wheel, Close } kind = Key;
+    int a = 0, b = 0;
+};
+std::vector<ScriptEvent> gScript;
+size_t gScriptNext = 0;
+
+Backend& Back() {
+    if (!gBackend) {
+        gBackend = MakeNullBackend();
+        gBackend->Init();
+    }
+    return *gBackend;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+bool Startup(const Options& options) {
+    gOptions = options;
+    gBackend = options.headless ? MakeNullBackend() : MakeSdlBackend();
+    if (!gBackend->Init()) {
+        gBackend.reset();
+        return false;
+    }
+    return true;
+}
+
+void Shutdown() {
+    gBackend.reset();
+    std::lock_guard<std::mutex> lock(gQueueLock);
+    gQueue.clear();
+}
+
+const Options& GetOptions() { return gOptions; }
+
+// ---------------------------------------------------------------- queue
+void PostMessage(uint32_t id, intptr_t wParam, intptr_t lParam) {
+    {
+        std::lock_guard<std::mutex> lock(gQueueLock);
+        gQueue.push_back({id, wParam, lParam, true});
+    }
+    gQueueSignal.notify_all();
+    if (gBackend) gBackend->Wake();
+}
+
+bool PeekMessage(Message& out) {
+    Back().Pump();
+    std::lock_guard<std::mutex> lock(gQueueLock);
+    if (gQueue.empty()) return false;
+    out = gQueue.front();
+    gQueue.pop_front();
+    return true;
+}
+
+// ---------------------------------------------------------------- clock
+bool IsVirtualClock() { return gOptions.fixedStep; }
+
+uint32_t Now() {
+    if (gOptions.fixedStep) return gVirtualNow.load();
+    auto d = std::chrono::steady_clock::now() - gClockStart;
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+void WaitMessage(uint32_t ms) {
+    if (gOptions.fixedStep) {
+        gVirtualNow.fetch_add(ms);
+        return;
+    }
+    if (gOptions.headless) {
+        std::unique_lock<std::mutex> lock(gQueueLock);
+        gQueueSignal.wait_for(lock, std::chrono::milliseconds(ms), [] { return !gQueue.empty(); });
+        return;
+    }
+    const uint32_t deadline = Now() + ms;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(gQueueLock);
+            if (!gQueue.empty()) return;
+        }
+        int32_t left = int32_t(deadline - Now());
+        if (left <= 0) return;
+        Back().WaitEvent(uint32_t(left));
+        Back().Pump();
+    }
+}
+
+void Sleep(uint32_t ms) {
+    if (gOptions.fixedStep) {
+        gVirtualNow.fetch_add(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// ---------------------------------------------------------------- keys
+bool KeyState(int vk) {
+    if (vk < 0 || vk > 255) return false;
+    std::lock_guard<std::mutex> lock(gKeyLock);
+    switch (vk) {  // the generic modifier codes stand for either side
+        case VK_SHIFT: return gKeys[VK_SHIFT] || gKeys[VK_LSHIFT] || gKeys[VK_RSHIFT];
+        case VK_CONTROL: return gKeys[VK_CONTROL] || gKeys[VK_LCONTROL] || gKeys[VK_RCONTROL];
+        case VK_MENU: return gKeys[VK_MENU] || gKeys[VK_LMENU] || gKeys[VK_RMENU];
+        default: return gKeys[vk];
+    }
+}
+
+void SetKeyState(int vk, bool down) {
+    if (vk < 0 || vk > 255) return;
+    std::lock_guard<std::mutex> lock(gKeyLock);
+    gKeys[vk] = down;
+}
+
+void CursorPos(int& x, int& y) {
+    std::lock_guard<std::mutex> lock(gKeyLock);
+    x = gCursorX;
+    y = gCursorY;
+}
+
+void SetCursorPos(int x, int y) {
+    std::lock_guard<std::mutex> lock(gKeyLock);
+    gCursorX = x;
+    gCursorY = y;
+}
+
+bool ButtonsSwapped() { return false; }
+
+int KeyFromName(const std::string& name) {
+    static const std::map<std::string, int> kNames = {
+        {"LBUTTON", VK_LBUTTON}, {"RBUTTON", VK_RBUTTON}, {"MBUTTON", VK_MBUTTON},
+        {"RETURN", VK_RETURN},   {"ESCAPE", VK_ESCAPE},   {"CONTROL", VK_CONTROL},
+        {"SHIFT", VK_SHIFT},     {"SPACE", VK_SPACE},     {"TAB", VK_TAB},
+        {"UP", VK_UP},           {"DOWN", VK_DOWN},       {"LEFT", VK_LEFT},
+        {"RIGHT", VK_RIGHT},     {"PRIOR", VK_PRIOR},     {"NEXT", VK_NEXT},
+        {"HOME", VK_HOME},       {"END", VK_END},         {"LMENU", VK_LMENU},
+        {"RMENU", VK_RMENU},     {"MENU", VK_MENU},       {"LCONTROL", VK_LCONTROL},
+        {"RCONTROL", VK_RCONTROL}, {"LSHIFT", VK_LSHIFT}, {"RSHIFT", VK_RSHIFT},
+    };
+    auto it = kNames.find(name);
+    if (it != kNames.end()) return it->second;
+    if (name.size() == 1) {
+        char c = name[0];
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    }
+    return 0;
+}
+
+bool ParseInputScript(const std::string& text, std::string& error) {
+    std::vector<ScriptEvent> events;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream ls(line);
+        std::string frameText, verb;
+        if (!(ls >> frameText)) continue;  // blank line
+        char* end = nullptr;
+        long frame = std::strtol(frameText.c_str(), &end, 10);
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        if (*end != '\0' || frame < 1) return fail("frame number expected (1 or more)");
+        if (!(ls >> verb)) return fail("event expected");
+        ScriptEvent e;
+        e.frame = uint32_t(frame);
+        if (verb == "key") {
+            std::string name, dir;
+            if (!(ls >> name >> dir)) return fail("key NAME down|up expected");
+            e.kind = ScriptEvent::Key;
+            e.a = KeyFromName(name);
+            if (e.a == 0) return fail("unknown key " + name);
+            if (dir == "down") e.b = 1;
+            else if (dir == "up") e.b = 0;
+            else return fail("down or up expected");
+        } else if (verb == "move") {
+            e.kind = ScriptEvent::Move;
+            if (!(ls >> e.a >> e.b)) return fail("move X Y expected");
+        } else if (verb == "wheel") {
+            e.kind = ScriptEvent::Wheel;
+            if (!(ls >> e.a)) return fail("wheel DELTA expected");
+        } else if (verb == "close") {
+            e.kind = ScriptEvent::Close;
+        } else {
+            return fail("unknown event " + verb);
+        }
+        std::string extra;
+        if (ls >> extra) return fail("unexpected text " + extra);
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
+    gScript = std::move(events);
+    gScriptNext = 0;
+    return true;
+}
+
+bool LoadInputScript(const std::string& path, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseInputScript(ss.str(), error);
+}
+
+void BeginInputFrame(uint32_t frame) {
+    while (gScriptNext < gScript.size() && gScript[gScriptNext].frame <= frame) {
+        const ScriptEvent& e = gScript[gScriptNext++];
+        switch (e.kind) {
+            case ScriptEvent::Key: SetKeyState(e.a, e.b != 0); break;
+            case ScriptEvent::Move: SetCursorPos(e.a, e.b); break;
+            case ScriptEvent::Wheel: {
+                int x, y;
+                CursorPos(x, y);
+                // wParam: key state in the low word, signed delta in the high word;
+                // lParam: the point as two signed 16-bit values.
+                intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(e.a))) << 16);
+                intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
+                PostMessage(WM_MOUSEWHEEL, w, l);
+                break;
+            }
+            case ScriptEvent::Close: PostMessage(WM_CLOSE); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- window
+bool GetDesktopMode(DisplayMode& mode) { return Back().GetDesktopMode(mode); }
+bool EnumDisplayMode(int index, DisplayMode& mode) { return Back().EnumDisplayMode(index, mode); }
+bool CreateMainWindow(const std::string& caption, int x, int y, int w, int h) {
+    return Back().CreateWindow(caption, x, y, w, h);
+}
+bool HasMainWindow() { return gBackend && gBackend->HasWindow(); }
+void ShowMainWindow(bool show) { Back().ShowWindow(show); }
+void MinimizeMainWindow() { Back().MinimizeWindow(); }
+bool IsMainWindowMinimized() { return Back().IsMinimized(); }
+void DestroyMainWindow() {
+    if (gBackend) gBackend->DestroyWindow();
+}
+Rect GetMainWindowRect() { return Back().GetWindowRect(); }
+void MoveMainWindow(int x, int y) { Back().MoveWindow(x, y); }
+bool SetFullScreen(bool full) { return Back().SetFullScreen(full); }
+
+namespace {
+std::atomic<uint64_t> gPresentCount{0};
+}
+void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects) {
+    ++gPresentCount;
+    Back().Present(pixels, width, height, rects);
+}
+uint64_t PresentCount() { return gPresentCount.load(); }
+
+CursorHandle LoadSystemCursor(int id) { return Back().LoadSystemCursor(id); }
+CursorHandle LoadCursorFile(const std::string& path) { return Back().LoadCursorFile(path); }
+void ShowCursor(CursorHandle cursor) { Back().ShowCursor(cursor); }
+
+int MessageBox(const std::string& text, const std::string& caption, MbKind kind) {
+    return Back().MessageBox(text, caption, kind);
+}
+
+// ---------------------------------------------------------------- process
+std::string GetEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string CurrentDirectory() {
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return "./";
+    std::string s(buf);
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+std::string InstallPath(const std::string& gameOption) {
+    std::string path = gameOption;
+    if (path.empty()) {
+        std::string config = GetEnv("XDG_CONFIG_HOME");
+        if (config.empty()) {
+            std::string home = GetEnv("HOME");
+            if (!home.empty()) config = home + "/.config";
+        }
+        if (!config.empty())
+            path = GetProfileString("orvane", "InstPath", "", config + "/orvane/settings.ini");
+    }
+    if (path.empty()) return CurrentDirectory();
+    if (path.back() != '/') path += '/';
+    return path;
+}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::Acquire(const std::string& name) {
+    Release();
+    std::string dir = GetEnv("XDG_RUNTIME_DIR");
+    if (dir.empty()) dir = "/tmp";
+    std::string path = dir + "/" + name + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;  // no lock possible: do not keep the game from starting
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    mFd = fd;
+    return true;
+}
+
+void InstanceLock::Release() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+}
+
+Module::~Module() { Unload(); }
+
+bool Module::Load(const std::string& path) {
+    Unload();
+    mHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return mHandle != nullptr;
+}
+
+void* Module::Symbol(const char* name) const {
+    return mHandle ? ::dlsym(mHandle, name) : nullptr;
+}
+
+void Module::Unload() {
+    if (mHandle) ::dlclose(mHandle);
+    mHandle = nullptr;
+}
+
+LocalTime GetLocalTime() {
+    LocalTime t;
+    struct timeval tv {};
+    ::gettimeofday(&tv, nullptr);
+    struct tm tmv {};
+    time_t secs = tv.tv_sec;
+    ::localtime_r(&secs, &tmv);
+    t.month = tmv.tm_mon + 1;
+    t.day = tmv.tm_mday;
+    t.hour = tmv.tm_hour;
+    t.minute = tmv.tm_min;
+    t.second = tmv.tm_sec;
+    t.milliseconds = int(tv.tv_usec / 1000);
+    return t;
+}
+
+}  // namespace plat

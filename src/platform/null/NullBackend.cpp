@@ -1,0 +1,61 @@
+// Headless backend: no window, no desktop. Presents are counted, message boxes
+// go to standard error and take their default answer.
+
+#include <cstdio>
+
+#include "platform/Backend.h"
+
+namespace plat {
+namespace {
+
+class NullBackend final : public Backend {
+public:
+    bool Init() override { return true; }
+    void Pump() override {}
+    void WaitEvent(uint32_t) override {}
+    void Wake() override {}
+
+    bool GetDesktopMode(DisplayMode& mode) override {
+        mode = {1920, 1080, 32, 60};
+        return true;
+    }
+    bool EnumDisplayMode(int index, DisplayMode& mode) override {
+        static const DisplayMode kModes[] = {{800, 600, 32, 60}, {1920, 1080, 32, 60}};
+        if (index < 0 || index >= int(std::size(kModes))) return false;
+        mode = kModes[index];
+        return true;
+    }
+    bool CreateWindow(const std::string&, int x, int y, int w, int h) override {
+        mRect = {x, y, x + w, y + h};
+        mHasWindow = true;
+        return true;
+    }
+    bool HasWindow() override { return mHasWindow; }
+    void ShowWindow(bool) override {}
+    void MinimizeWindow() override {}
+    bool IsMinimized() override { return false; }
+    void DestroyWindow() override { mHasWindow = false; }
+    Rect GetWindowRect() override { return mRect; }
+    void MoveWindow(int x, int y) override {
+        mRect = {x, y, x + (mRect.right - mRect.left), y + (mRect.bottom - mRect.top)};
+    }
+    bool SetFullScreen(bool) override { return true; }
+    void Present(const uint32_t*, int, int, const std::vector<Rect>&) override {}
+    CursorHandle LoadSystemCursor(int id) override { return CursorHandle(id + 1); }
+    CursorHandle LoadCursorFile(const std::string&) override { return CursorHandle(0x10000); }
+    void ShowCursor(CursorHandle) override {}
+    int MessageBox(const std::string& text, const std::string& caption, MbKind kind) override {
+        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        return kind == MbKind::Question ? IDYES : IDOK;
+    }
+
+private:
+    bool mHasWindow = false;
+    Rect mRect;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeNullBackend() { return std::make_unique<NullBackend>(); }
+
+}  // namespace plat

@@ -1,0 +1,268 @@
+// The real window: SDL2 video, keyboard and mouse folded into the shared key
+// state and message queue.
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/Backend.h"
+
+namespace plat {
+namespace {
+
+int VkFromKey(SDL_Keycode k, SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+        case SDL_SCANCODE_RCTRL: return VK_RCONTROL;
+        case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+        case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+        case SDL_SCANCODE_LALT: return VK_LMENU;
+        case SDL_SCANCODE_RALT: return VK_RMENU;
+        default: break;
+    }
+    switch (k) {
+        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return int('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return int('0' + (k - SDLK_0));
+    return 0;
+}
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        DestroyWindow();
+        for (SDL_Cursor* c : mCursors) SDL_FreeCursor(c);
+        if (mInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool Init() override {
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "video: %s\n", SDL_GetError());
+            return false;
+        }
+        mInit = true;
+        mWakeEvent = SDL_RegisterEvents(1);
+        return true;
+    }
+
+    void Pump() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    void WaitEvent(uint32_t ms) override {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(ms))) Handle(e);
+    }
+
+    void Wake() override {
+        SDL_Event e {};
+        e.type = mWakeEvent;
+        SDL_PushEvent(&e);
+    }
+
+    bool GetDesktopMode(DisplayMode& mode) override {
+        SDL_DisplayMode m;
+        if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+        mode = {m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+        return true;
+    }
+
+    bool EnumDisplayMode(int index, DisplayMode& mode) override {
+        SDL_DisplayMode m;
+        if (index >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, index, &m) != 0) return false;
+        mode = {m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+        return true;
+    }
+
+    bool CreateWindow(const std::string& caption, int x, int y, int w, int h) override {
+        mWindow = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN);
+        if (!mWindow) {
+            std::fprintf(stderr, "window: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    bool HasWindow() override { return mWindow != nullptr; }
+    void ShowWindow(bool show) override {
+        if (!mWindow) return;
+        if (show) {
+            SDL_ShowWindow(mWindow);
+            SDL_RestoreWindow(mWindow);
+        } else {
+            SDL_HideWindow(mWindow);
+        }
+    }
+    void MinimizeWindow() override {
+        if (mWindow) SDL_MinimizeWindow(mWindow);
+    }
+    bool IsMinimized() override {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
+    }
+    void DestroyWindow() override {
+        if (mWindow) SDL_DestroyWindow(mWindow);
+        mWindow = nullptr;
+    }
+    Rect GetWindowRect() override {
+        if (!mWindow) return {};
+        int x, y, w, h, top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowPosition(mWindow, &x, &y);
+        SDL_GetWindowSize(mWindow, &w, &h);
+        SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right);
+        return {x - left, y - top, x + w + right, y + h + bottom};
+    }
+    void MoveWindow(int x, int y) override {
+        if (!mWindow) return;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right);
+        SDL_SetWindowPosition(mWindow, x + left, y + top);
+    }
+    bool SetFullScreen(bool full) override {
+        if (!mWindow) return false;
+        return SDL_SetWindowFullscreen(mWindow, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+
+    void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects) override {
+        if (!mWindow || rects.empty()) return;
+        SDL_Surface* dst = SDL_GetWindowSurface(mWindow);
+        if (!dst) return;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_BGRA32);
+        if (!src) return;
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        std::vector<SDL_Rect> out;
+        for (const Rect& r : rects) {
+            SDL_Rect sr {r.left, r.top, r.right - r.left, r.bottom - r.top};
+            SDL_Rect dr = sr;
+            SDL_BlitSurface(src, &sr, dst, &dr);
+            out.push_back(sr);
+        }
+        SDL_FreeSurface(src);
+        SDL_UpdateWindowSurfaceRects(mWindow, out.data(), int(out.size()));
+    }
+
+    CursorHandle LoadSystemCursor(int id) override {
+        static const SDL_SystemCursor kMap[16] = {
+            SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT, SDL_SYSTEM_CURSOR_WAITARROW,
+            SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_HAND,
+            SDL_SYSTEM_CURSOR_IBEAM, SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_NO,
+            SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_SIZENESW,
+            SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
+            SDL_SYSTEM_CURSOR_ARROW};
+        if (id < 0 || id > 15) id = 0;
+        SDL_Cursor* c = SDL_CreateSystemCursor(kMap[id]);
+        if (!c) return 0;
+        mCursors.push_back(c);
+        return CursorHandle(c);
+    }
+    CursorHandle LoadCursorFile(const std::string&) override {
+        return 0;  // cursor files arrive with the main window's cursor support
+    }
+    void ShowCursor(CursorHandle cursor) override {
+        if (cursor) SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
+    }
+
+    int MessageBox(const std::string& text, const std::string& caption, MbKind kind) override {
+        if (kind == MbKind::Error) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), mWindow);
+            return IDOK;
+        }
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"},
+        };
+        SDL_MessageBoxData data {SDL_MESSAGEBOX_INFORMATION, mWindow, caption.c_str(), text.c_str(),
+                                 2, buttons, nullptr};
+        int hit = IDNO;
+        if (SDL_ShowMessageBox(&data, &hit) != 0) return IDYES;
+        return hit;
+    }
+
+private:
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: PostMessage(WM_CLOSE); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: PostMessage(WM_CLOSE); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        PostMessage(WM_ACTIVATEAPP, 1);
+                        PostMessage(WM_ACTIVATE, 1);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        PostMessage(WM_ACTIVATE, 0);
+                        PostMessage(WM_ACTIVATEAPP, 0);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: PostMessage(WM_ACTIVATE, intptr_t(0x10000)); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        PostMessage(WM_ERASEBKGND);
+                        PostMessage(WM_PAINT);
+                        break;
+                    case SDL_WINDOWEVENT_MOVED: PostMessage(WM_MOVE); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int vk = VkFromKey(e.key.keysym.sym, e.key.keysym.scancode);
+                if (vk) SetKeyState(vk, e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT) && vk == VK_RETURN)
+                    PostMessage(WM_SYSCHAR, 13);
+                else if (e.type == SDL_KEYDOWN && (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB))
+                    PostMessage(WM_CHAR, vk);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                const unsigned char c = static_cast<unsigned char>(e.text.text[0]);
+                if (c >= 0x20 && c < 0x80) PostMessage(WM_CHAR, c);
+                break;
+            }
+            case SDL_MOUSEMOTION: SetCursorPos(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int vk = e.button.button == SDL_BUTTON_LEFT ? VK_LBUTTON
+                       : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+                       : e.button.button == SDL_BUTTON_MIDDLE ? VK_MBUTTON : 0;
+                SetCursorPos(e.button.x, e.button.y);
+                if (vk) SetKeyState(vk, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int x, y;
+                CursorPos(x, y);
+                int delta = e.wheel.y * 120;
+                intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(delta))) << 16);
+                intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
+                PostMessage(WM_MOUSEWHEEL, w, l);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    bool mInit = false;
+    uint32_t mWakeEvent = 0;
+    SDL_Window* mWindow = nullptr;
+    std::vector<SDL_Cursor*> mCursors;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace plat

@@ -1,0 +1,119 @@
+#include "shell/App.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "shell/Trace.h"
+
+namespace {
+
+bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+uint32_t SeedFromTime(const plat::LocalTime& t) {
+    uint32_t s = uint32_t(t.month) * 720u + uint32_t(t.day) * 24u + uint32_t(t.hour);
+    s = s * 60u + uint32_t(t.minute);
+    s = s * 60u + uint32_t(t.second);
+    return s * 1000u + uint32_t(t.milliseconds);
+}
+
+// FNV-1a of the installation folder: one game folder, one running instance.
+std::string LockName(const std::string& path) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : path) h = (h ^ c) * 1099511628211ull;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "novel-%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+}  // namespace
+
+void AddPathSeparator(std::string& path) {
+    Trace("AddPathSeparator");
+    char last = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsSjisLead(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+            last = 0;  // a double-byte character is never a separator
+            ++i;
+        } else {
+            last = path[i];
+        }
+    }
+    if (last != '/') path += '/';
+}
+
+bool InitApplication(const AppArgs& args) {
+    Trace("InitApplication");
+    gInstallPath = plat::InstallPath(args.gameDir);
+    AddPathSeparator(gInstallPath);
+    gIniPath = gInstallPath + "Novel.ini";
+    plat::LocalTime t = plat::GetLocalTime();
+    if (args.fixedStep) t = {};  // repeatable runs: fixed seed
+    plat::SeedRandom(SeedFromTime(t));
+    gpMainWindow = new CMainWindow();
+    return gpMainWindow->Create(args.run);
+}
+
+void ExitApplication() {
+    Trace("ExitApplication");
+    delete gpMainWindow;
+    gpMainWindow = nullptr;
+}
+
+int WinMain(const AppArgs& args) {
+    plat::Options po;
+    po.headless = args.headless;
+    po.fixedStep = args.fixedStep;
+
+    plat::InstanceLock lock;
+    if (!lock.Acquire(LockName(plat::InstallPath(args.gameDir)))) return 0;
+
+    if (!plat::Startup(po)) {
+        std::fprintf(stderr, "novel: no display (try --headless)\n");
+        return -1;
+    }
+    if (!args.inputScript.empty()) {
+        std::string error;
+        if (!plat::LoadInputScript(args.inputScript, error)) {
+            std::fprintf(stderr, "novel: %s: %s\n", args.inputScript.c_str(), error.c_str());
+            plat::Shutdown();
+            return -1;
+        }
+    }
+    if (!InitApplication(args)) {
+        ExitApplication();
+        plat::Shutdown();
+        return -1;
+    }
+    InitTrace();
+
+    int exitCode = 0;
+    for (;;) {
+        plat::Message msg;
+        if (plat::PeekMessage(msg)) {
+            if (msg.id == plat::WM_QUIT) {
+                exitCode = int(msg.wParam);
+                break;
+            }
+            if (msg.toWindow && gpMainWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
+        }
+        std::string what;
+        const bool ok = plat::RunGuarded([] { gpMainWindow->OnIdle(); }, what);
+        if (!ok) {
+            // Workers may still trace: stop the ring, write it, keep its memory.
+            DumpTrace(gInstallPath.c_str(), true);
+            std::fprintf(stderr, "novel: fatal: %s\n", what.c_str());
+            gpMainWindow->ErrorMsg("予期せぬエラーが発生しました。\nエラーログを出力しました。\n%sOVLog.txt",
+                                   gInstallPath.c_str());
+            // The state is suspect after a fault: tear down under the guard too.
+            std::string ignored;
+            plat::RunGuarded([] { ExitApplication(); }, ignored);
+            return -1;
+        }
+    }
+    DumpTrace(nullptr);
+    ExitApplication();
+    plat::Shutdown();
+    return exitCode;
+}

@@ -1,0 +1,89 @@
+#include "shell/BackBuffer.h"
+
+#include <algorithm>
+
+#include "shell/Trace.h"
+
+CBackBuffer::CBackBuffer() { Trace("CBackBuffer::CBackBuffer"); }
+
+CBackBuffer::~CBackBuffer() {
+    Trace("CBackBuffer::~CBackBuffer");
+    Release();
+}
+
+bool CBackBuffer::Initialize() {
+    Trace("CBackBuffer::Initialize");
+    mpImage = std::make_unique<CDIBImage>();
+    mpImage->Create(kWidth, kHeight);
+    if (!mpImage->GetBits()) {
+        mpImage.reset();
+        return false;
+    }
+    mpImage->FillFull(0xFF000000u);
+    mpImage->CreateRGN();
+    mRegion[0].Clear();
+    mRegion[1].Clear();
+    mCurrent = 0;
+    return true;
+}
+
+void CBackBuffer::Release() {
+    Trace("CBackBuffer::Release");
+    mpImage.reset();
+    mRegion[0].Clear();
+    mRegion[1].Clear();
+    mpDirtyList.reset();
+}
+
+void CBackBuffer::AddDirtyRect(DirtyRect& r) {
+    Trace("CBackBuffer::AddDirtyRect");
+    r.left = std::clamp(r.left, 0, kWidth - 1);
+    r.right = std::clamp(r.right, 0, kWidth - 1);
+    r.top = std::clamp(r.top, 0, kHeight - 1);
+    r.bottom = std::clamp(r.bottom, 0, kHeight - 1);
+    mRegion[mCurrent].AddRect(r.left, r.top, r.right + 1, r.bottom + 1);
+}
+
+void CBackBuffer::AddDirtyQuad(const DirtyPoint quad[4]) {
+    Trace("CBackBuffer::AddDirtyQuad");
+    int32_t l = quad[0].x, r = quad[0].x, t = quad[0].y, b = quad[0].y;
+    for (int i = 1; i < 4; ++i) {
+        l = std::min<int32_t>(l, quad[i].x);
+        r = std::max<int32_t>(r, quad[i].x);
+        t = std::min<int32_t>(t, quad[i].y);
+        b = std::max<int32_t>(b, quad[i].y);
+    }
+    DirtyRect rect {l, t, r, b};
+    AddDirtyRect(rect);
+}
+
+void CBackBuffer::AddDirtyAll() {
+    Trace("CBackBuffer::AddDirtyAll");
+    mRegion[mCurrent].AddRect(0, 0, kWidth, kHeight);
+}
+
+void CBackBuffer::BeginFrame() {
+    Trace("CBackBuffer::BeginFrame");
+    mCurrent ^= 1;
+    mRegion[mCurrent].Clear();
+}
+
+void CBackBuffer::BuildDirtyList() {
+    Trace("CBackBuffer::BuildDirtyList");
+    plat::Region both = mRegion[0];
+    both.Union(mRegion[1]);
+    both.Intersect(0, 0, kWidth, kHeight);
+    mpDirtyList = std::make_unique<std::vector<plat::Rect>>(both.Rects());
+}
+
+void CBackBuffer::Present() {
+    Trace("CBackBuffer::Present");
+    if (!mpImage) return;
+    plat::Region both = mRegion[0];
+    both.Union(mRegion[1]);
+    both.Intersect(0, 0, kWidth, kHeight);
+    // The window ignores alpha; clearing it keeps the picture identical to what
+    // the classic presentation produced.
+    mpImage->FillAlpha(0);
+    plat::Present(mpImage->GetBits(), kWidth, kHeight, both.Rects());
+}

@@ -1,0 +1,57 @@
+#include "shell/DebugMonitor.h"
+
+#include "shell/Trace.h"
+
+CDebugMonitor::CDebugMonitor() { Trace("CDebugMonitor::CDebugMonitor"); }
+CDebugMonitor::~CDebugMonitor() { Trace("CDebugMonitor::~CDebugMonitor"); }
+
+bool CDebugMonitor::Load(const std::string& path) {
+    Trace("CDebugMonitor::Load");
+    return mModule.Load(path);
+}
+
+void CDebugMonitor::Unload() {
+    Trace("CDebugMonitor::Unload");
+    mModule.Unload();
+}
+
+void CDebugMonitor::OVDInitialize(void* window) { Call("OVDInitialize", window); }
+void CDebugMonitor::OVDRelease() { Call("OVDRelease"); }
+void CDebugMonitor::OVDOnSnrFileChange(const char* name) { Call("OVDOnSnrFileChange", name); }
+void CDebugMonitor::OVDOnSnrCmdChange(int32_t position) { Call("OVDOnSnrCmdChange", position); }
+void CDebugMonitor::OVDOnUpdateValue(int32_t index, int32_t value) { Call("OVDOnUpdateValue", index, value); }
+void CDebugMonitor::OVDOnUpdateLayImage(int32_t set, int32_t layer, const char* name, int32_t width,
+                                        int32_t height, const void* pixels) {
+    Call("OVDOnUpdateLayImage", set, layer, name ? name : "", width, height, pixels);
+}
+void CDebugMonitor::OVDOnUpdateLayDrawPos(int32_t set, int32_t layer, int32_t x, int32_t y, int32_t z) {
+    Call("OVDOnUpdateLayDrawPos", set, layer, x, y, z);
+}
+void CDebugMonitor::OVDOnUpdateLayDrawSize(int32_t set, int32_t layer, int32_t width, int32_t height) {
+    Call("OVDOnUpdateLayDrawSize", set, layer, width, height);
+}
+void CDebugMonitor::OVDOnUpdateLayColor(int32_t set, int32_t layer, uint32_t color) {
+    Call("OVDOnUpdateLayColor", set, layer, color);
+}
+void CDebugMonitor::OVDOnUpdateLayBlend(int32_t set, int32_t layer, int32_t blend) {
+    Call("OVDOnUpdateLayBlend", set, layer, blend);
+}
+void CDebugMonitor::OVDOnUpdateLayAnti(int32_t set, int32_t layer, int32_t anti) {
+    Call("OVDOnUpdateLayAnti", set, layer, anti);
+}
+void CDebugMonitor::OVDOnUpdateLayActListNo(int32_t set, int32_t layer, int32_t action) {
+    Call("OVDOnUpdateLayActListNo", set, layer, action);
+}
+void CDebugMonitor::OVDOnUpdateLayCamera(int32_t set, int32_t layer, int32_t flag) {
+    Call("OVDOnUpdateLayCamera", set, layer, flag);
+}
+void CDebugMonitor::OVDOnUpdateLayCamBill(int32_t set, int32_t layer, int32_t flag) {
+    Call("OVDOnUpdateLayCamBill", set, layer, flag);
+}
+void CDebugMonitor::OVDOnUpdateLayCamXYRate(int32_t set, int32_t layer, int32_t rate) {
+    Call("OVDOnUpdateLayCamXYRate", set, layer, rate);
+}
+void CDebugMonitor::OVDOnUpdateLayCamWRate(int32_t set, int32_t layer, int32_t rate) {
+    Call("OVDOnUpdateLayCamWRate", set, layer, rate);
+}
+void CDebugMonitor::OVDOnLayOverlap() { Call("OVDOnLayOverlap"); }

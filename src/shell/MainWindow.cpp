@@ -1,0 +1,471 @@
+#include "shell/MainWindow.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "game/RootFlow.h"
+#include "platform/File.h"
+#include "platform/Profile.h"
+#include "resource/FileJoin.h"
+#include "screens/PlaceholderScreen.h"
+#include "shell/BackBuffer.h"
+#include "shell/DebugMonitor.h"
+#include "shell/Screenshot.h"
+#include "shell/Trace.h"
+
+CMainWindow* gpMainWindow = nullptr;
+std::string gInstallPath;
+std::string gIniPath;
+
+namespace {
+
+struct ArchiveName {
+    const char* name;
+    const char* ext;
+};
+constexpr ArchiveName kArchives[CMainWindow::kArchiveCount] = {
+    {"DATA", ".DAT"}, {"MGD", ".MGD"}, {"MSD", ".MSD"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
+};
+
+// Builds the first screen. The title screen takes this place when it exists.
+CDIBBaseScreen* GetStartGameScreen() {
+    Trace("GetStartGameScreen");
+    auto screen = std::make_unique<CDIBPlaceholderScreen>(nullptr);
+    if (!screen->Initialize()) return nullptr;
+    return screen.release();
+}
+
+}  // namespace
+
+CMainWindow::CMainWindow() {
+    Trace("CMainWindow::CMainWindow");
+    mCursorList.fill({});
+}
+
+CMainWindow::~CMainWindow() {
+    Trace("CMainWindow::~CMainWindow");
+    if (!mDestroyed && plat::HasMainWindow()) {
+        plat::DestroyMainWindow();
+        OnDestroy();
+    }
+}
+
+CFileJoin* CMainWindow::GetFileJoin(int index) const {
+    if (index < 0 || index >= kArchiveCount) return nullptr;
+    return mpFileJoin[size_t(index)].get();
+}
+
+bool CMainWindow::Create(const RunOptions& options) {
+    Trace("CMainWindow::Create");
+    mRunOptions = options;
+
+    // Window position: centred on the desktop unless "Pos" says otherwise.
+    plat::DisplayMode desktop;
+    const bool haveDesktop = plat::GetDesktopMode(desktop);
+    int x = haveDesktop ? (desktop.width - 800) / 2 : 0;
+    int y = haveDesktop ? (desktop.height - 600) / 2 : 0;
+    char def[64];
+    std::snprintf(def, sizeof def, "%d,%d", x, y);
+    std::string pos = plat::GetProfileString("MainWindow", "Pos", def, gIniPath);
+    if (std::sscanf(pos.c_str(), "%d,%d", &x, &y) != 2) std::sscanf(def, "%d,%d", &x, &y);
+
+    for (int i = 0; i < kArchiveCount; ++i) {
+        mpFileJoin[size_t(i)] = std::make_unique<CFileJoin>();
+        if (!mpFileJoin[size_t(i)]->Initialize(gInstallPath.c_str(), kArchives[i].name, kArchives[i].ext)) {
+            ErrorMsg("MainWindow:FileJoin\n連結ファイル %s を読み込めません。", kArchives[i].name);
+            plat::PostMessage(plat::WM_CLOSE);
+            return false;
+        }
+    }
+
+    // Display modes: a window needs a desktop of at least 850 × 650 at 16 bits;
+    // full screen needs an 800 × 600 mode at the desktop's refresh rate.
+    if (!haveDesktop) return false;
+    mWindowAllowed = desktop.width >= 850 && desktop.height >= 650 && desktop.bitsPerPixel >= 16;
+    mFullModeFound = false;
+    for (int depth : {32, 24, 16}) {
+        plat::DisplayMode m;
+        for (int i = 0; plat::EnumDisplayMode(i, m); ++i) {
+            if (m.width == 800 && m.height == 600 && m.bitsPerPixel >= depth &&
+                m.refreshRate == desktop.refreshRate) {
+                mFullModeFound = true;
+                break;
+            }
+        }
+        if (mFullModeFound) break;
+    }
+    if (!mFullModeFound && !mWindowAllowed) return false;
+    bool fullSetting = false;  // the configuration's first byte, once the save data exists
+    if (!fullSetting && !mWindowAllowed) fullSetting = true;
+    if (fullSetting && !mFullModeFound) fullSetting = false;
+    mFullScreen = fullSetting;
+
+    if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
+    plat::MoveMainWindow(x, y);
+    mWindowRect = plat::GetMainWindowRect();
+
+    mpBackBuffer = std::make_unique<CBackBuffer>();
+    if (!mpBackBuffer->Initialize()) return false;
+
+    mCursorNo = 0;
+    for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
+    ChangeCursor(0);
+
+    if (mFullScreen) SetDisplayMode(1);
+    StartGame();
+    plat::ShowMainWindow(true);
+
+    const int attach = plat::GetProfileInt("MainWindow", "DebugWndAttach", 0, gIniPath);
+    mpDebug = std::make_unique<CDebugMonitor>();
+    if (mpDebug->Load(gInstallPath + "OVDebug.so"))
+        mpDebug->OVDInitialize(attach != 0 ? reinterpret_cast<void*>(this) : nullptr);
+    return true;
+}
+
+bool CMainWindow::StartGame() {
+    Trace("CMainWindow::StartGame");
+    mpRootFlow = std::make_unique<CRootFlow>();
+    bool ok = mpRootFlow->Initialize();
+    CDIBBaseScreen* screen = ok ? GetStartGameScreen() : nullptr;
+    if (screen) {
+        EffectParam effect;
+        screen->GetCallEffectParam(&effect);
+        if (effect.Kind() == 0) {
+            effect.SetKind(1);
+            effect.SetValue(1);
+        }
+        mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, screen, false);
+    }
+    mGameActive = true;
+    mLastTime = plat::Now();
+    if (!ok || !screen) {
+        mForceClose = true;
+        plat::PostMessage(plat::WM_CLOSE);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::EndGame() {
+    Trace("CMainWindow::EndGame");
+    mpRootFlow.reset();
+}
+
+void CMainWindow::PauseGame(bool pause) {
+    Trace("CMainWindow::PauseGame");
+    if (pause) {
+        if (++mPauseCount > 1) return;
+    } else {
+        if (--mPauseCount > 0) return;
+    }
+    // Sound and video players pause here as they join.
+    mPause = pause;
+    mLastTime = plat::Now();
+}
+
+void CMainWindow::ResetLossTime() {
+    Trace("CMainWindow::ResetLossTime");
+    mLossTime = 0;
+    mLastTime = plat::Now();
+}
+
+int CMainWindow::PlaySysSE(int index) {
+    Trace("CMainWindow::PlaySysSE");
+    return 0;  // system sounds play once the sound-effect player exists
+}
+
+void CMainWindow::OnIdle() {
+    Trace("CMainWindow::OnIdle");
+    if (!mpRootFlow) return;
+    const uint32_t now = plat::Now();
+    const int32_t elapsed = int32_t(now - mLastTime);
+    if (elapsed >= 30) {
+        mLossTime = elapsed - 30;
+    } else if (!IsMovieShown()) {
+        // Too early: sleep out the rest of the period (a message wakes us)
+        // rather than spinning through the loop.
+        plat::WaitMessage(uint32_t(30 - elapsed));
+        return;
+    } else {
+        mLossTime = 0;
+    }
+    if (mLossTime > 30) mLossTime = 30;
+    mMoveTime = mLossTime + 30;
+    mLastTime = now;
+
+    if (!mPause) {
+        if (mGameActive) plat::BeginInputFrame(mFrameCount + 1);
+        // Input polling and Alt+Enter join here with the input object.
+        mpBackBuffer->BeginFrame();
+        bool moved = false;
+        if (mGameActive) {
+            mpRootFlow->Move();
+            moved = true;
+            if (mGameActive) mpBackBuffer->BuildDirtyList();
+        }
+        if (mpRootFlow) mpRootFlow->Draw(mpBackBuffer->GetImage());
+        if (moved) {
+            ++mFrameCount;
+            AfterFrame();
+        }
+        mpBackBuffer->Present();
+    }
+
+    const uint32_t spent = plat::Now() - mLastTime;
+    if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+}
+
+// Run-mode aids after a frame that moved: screenshots, the frame limit and the
+// test-only fault.
+void CMainWindow::AfterFrame() {
+    for (const RunOptions::Shot& shot : mRunOptions.screenshots)
+        if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
+            std::fprintf(stderr, "novel: cannot write %s\n", shot.path.c_str());
+    if (mRunOptions.faultFrame != 0 && mRunOptions.faultFrame == mFrameCount) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;  // deliberate fault: tests check the crash log path
+    }
+    if (mRunOptions.maxFrames > 0 && mFrameCount == uint32_t(mRunOptions.maxFrames)) {
+        mForceClose = true;
+        plat::PostMessage(plat::WM_CLOSE);
+    }
+}
+
+bool CMainWindow::SaveScreenshot(const std::string& path) const {
+    if (!mpBackBuffer || !mpBackBuffer->GetImage()) return false;
+    const CDIBImage* img = mpBackBuffer->GetImage();
+    return WriteScreenshotPng(path, img->GetBits(), img->GetWidth(), img->GetHeight());
+}
+
+intptr_t CMainWindow::WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    Trace("CMainWindow::WndProc");
+    switch (message) {
+        case plat::WM_CLOSE: OnClose(); return 0;
+        case plat::WM_DESTROY: OnDestroy(); return 0;
+        case plat::WM_ACTIVATE: OnActivate(wParam); return 0;
+        case plat::WM_ACTIVATEAPP: OnActivateApp(wParam != 0); return 0;
+        case plat::WM_PAINT: OnPaint(); return 0;
+        case plat::WM_ERASEBKGND:
+            if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+            return 0;
+        case plat::WM_MOVE:
+            if (!mFullScreen && !plat::IsMainWindowMinimized()) mWindowRect = plat::GetMainWindowRect();
+            return 0;
+        case plat::UM_SETDISPLAYMODE: SetDisplayMode(int(wParam)); return 0;
+        case plat::UM_SETCURSOR:
+        case plat::WM_SETCURSOR:
+            if (message == plat::UM_SETCURSOR && wParam) {
+                plat::ShowCursor(plat::CursorHandle(wParam));
+                mShownCursor = plat::CursorHandle(wParam);
+            }
+            return 0;
+        case plat::WM_SYSCHAR: return 0;
+        case plat::WM_SYSCOMMAND: return 0;
+        default: return 0;
+    }
+}
+
+void CMainWindow::OnPaint() {
+    Trace("CMainWindow::OnPaint");
+    if (mpBackBuffer) mpBackBuffer->Present();
+}
+
+void CMainWindow::OnClose() {
+    Trace("CMainWindow::OnClose");
+    if (mForceClose || !mpRootFlow || !mpRootFlow->GetCurrentScreen()) {
+        plat::DestroyMainWindow();
+        OnDestroy();
+        return;
+    }
+    PauseGame(true);
+    bool deactivated = false;
+    if (mFullScreen) {
+        ChangeActivate(false);
+        deactivated = true;
+    }
+    const int answer = plat::MessageBox("終了しますか？", kCaption, plat::MbKind::Question);
+    if (answer != plat::IDYES) {
+        if (deactivated) plat::ShowMainWindow(true);
+        PauseGame(false);
+        return;
+    }
+    EndGame();
+    plat::DestroyMainWindow();
+    OnDestroy();
+}
+
+void CMainWindow::OnDestroy() {
+    Trace("CMainWindow::OnDestroy");
+    if (mDestroyed) return;
+    mDestroyed = true;
+    if (mpDebug && mpDebug->IsLoaded()) {
+        mpDebug->OVDRelease();
+        mpDebug->Unload();
+    }
+    EndGame();
+    char pos[64];
+    std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+    plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
+    // The extended settings and "CONFIG.SAV" are written here once the save data exists.
+    mpBackBuffer.reset();
+    for (auto& archive : mpFileJoin) archive.reset();
+    for (CursorEntry& c : mCursorList) c = {};
+    plat::PostMessage(plat::WM_QUIT, 0);
+}
+
+void CMainWindow::OnActivate(intptr_t wParam) {
+    Trace("CMainWindow::OnActivate");
+    const bool lowActive = (wParam & 0xFFFF) != 0;
+    const bool minimized = ((wParam >> 16) & 0xFFFF) != 0;
+    const bool active = lowActive && !minimized;
+    if (active != mWasActive) {
+        // Input clearing and the pause of media join here with their objects.
+        if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+    }
+    if (!lowActive) {
+        mWindowActive = false;
+        if (!mAppActive) ChangeActivate(false);
+    } else if (!minimized) {
+        mWindowActive = true;
+        if (mAppActive) ChangeActivate(true);
+    }
+    mWasActive = active;
+    mGameActive = active;
+}
+
+void CMainWindow::OnActivateApp(bool active) {
+    Trace("CMainWindow::OnActivateApp");
+    mAppActive = active;
+    if (active && mWindowActive) ChangeActivate(true);
+    if (!active && !mWindowActive) ChangeActivate(false);
+}
+
+void CMainWindow::ChangeActivate(bool active) {
+    Trace("CMainWindow::ChangeActivate");
+    if (active) {
+        if (mInactive == 0) return;
+        if (mRestoreFull) {
+            SetDisplayMode(1);
+            mRestoreFull = false;
+        }
+        mInactive = 0;
+    } else {
+        if (mInactive == 1) return;
+        if (mFullScreen) {
+            SetDisplayMode(0);
+            plat::MinimizeMainWindow();
+            mRestoreFull = true;
+        }
+        mInactive = 1;
+    }
+}
+
+void CMainWindow::SetDisplayMode(int mode) {
+    Trace("CMainWindow::SetDisplayMode");
+    if (mode == 1) {
+        if (mDisplayState != 1 && plat::HasMainWindow()) {
+            plat::SetFullScreen(true);
+            plat::Sleep(100);
+            mDisplayState = 1;
+        }
+        mFullScreen = true;
+    } else {
+        if (mDisplayState != 0) {
+            const bool ok = plat::SetFullScreen(false);
+            plat::Sleep(100);
+            mDisplayState = 0;
+            (void)ok;
+        }
+        mFullScreen = false;
+        plat::MoveMainWindow(mWindowRect.left, mWindowRect.top);
+    }
+    if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+}
+
+void CMainWindow::SetCursorList(int index, int systemCursor) {
+    Trace("CMainWindow::SetCursorList");
+    if (index < 0 || index > 255) return;
+    if (systemCursor < 0 || systemCursor > 15) systemCursor = 0;
+    CursorEntry& e = mCursorList[size_t(index)];
+    e.handle = plat::LoadSystemCursor(systemCursor);
+    e.kind = 1;
+    e.systemId = systemCursor;
+    e.name.clear();
+    if (index == mCursorNo && e.handle) plat::PostMessage(plat::UM_SETCURSOR, e.handle);
+}
+
+void CMainWindow::SetCursorList(int index, const char* fileName) {
+    Trace("CMainWindow::SetCursorList");
+    if (index < 0 || index > 255 || !fileName) return;
+    CursorEntry& e = mCursorList[size_t(index)];
+    e.handle = ReadCursor(fileName);
+    e.kind = 0;
+    e.name = std::string(fileName).substr(0, 63);
+    if (index == mCursorNo && e.handle) plat::PostMessage(plat::UM_SETCURSOR, e.handle);
+}
+
+plat::CursorHandle CMainWindow::ReadCursor(const char* name) {
+    Trace("CMainWindow::ReadCursor");
+    CFileJoin* data = GetFileJoin(0);
+    std::vector<uint8_t> bytes;
+    if (!data || !data->ReadWhole(name, bytes)) return 0;
+    std::string tmp = plat::MakeTempFile(gInstallPath, "LCP");
+    if (tmp.empty()) return 0;
+    plat::CursorHandle h = 0;
+    if (plat::WriteFileAtomic(tmp, bytes)) h = plat::LoadCursorFile(tmp);
+    plat::RemoveFile(tmp);
+    return h;
+}
+
+void CMainWindow::ChangeCursor(int index) {
+    Trace("CMainWindow::ChangeCursor");
+    if (index < 0 || index > 255) return;
+    int cx, cy;
+    plat::CursorPos(cx, cy);
+    if (cx < 0 || cy < 0 || cx > 800 || cy > 600) return;
+    const CursorEntry& cur = mCursorList[size_t(mCursorNo)];
+    const CursorEntry& next = mCursorList[size_t(index)];
+    if (cur.handle && next.handle != mShownCursor) plat::PostMessage(plat::UM_SETCURSOR, next.handle);
+    mCursorNo = index;
+}
+
+void CMainWindow::ShowError(const std::string& text) {
+    bool deactivated = false;
+    if (mFullScreen) {
+        ChangeActivate(false);
+        deactivated = true;
+    }
+    plat::MessageBox(text, kCaption, plat::MbKind::Error);
+    if (deactivated) plat::ShowMainWindow(true);
+}
+
+void CMainWindow::ErrorMsg(const char* format, ...) {
+    Trace("CMainWindow::ErrorMsg");
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ShowError(text);
+}
+
+void CMainWindow::ErrorRead(const char* object, const char* file) {
+    Trace("CMainWindow::ErrorRead");
+    char text[1024];
+    std::snprintf(text, sizeof text, "読み込みエラー\nOBJECT:%s\nFILE:%s", object ? object : "", file ? file : "");
+    ShowError(text);
+}
+
+void CMainWindow::ErrorMemory(const char* object, const char* name) {
+    Trace("CMainWindow::ErrorMemory");
+    char text[1024];
+    std::snprintf(text, sizeof text, "メモリエラー\nOBJECT:%s\nNAME:%s", object ? object : "", name ? name : "");
+    ShowError(text);
+}
+
+void CMainWindow::ErrorETC(const char* object, const char* name) {
+    Trace("CMainWindow::ErrorETC");
+    char text[1024];
+    std::snprintf(text, sizeof text, "エラー\nOBJECT:%s\nNAME:%s", object ? object : "", name ? name : "");
+    ShowError(text);
+}
