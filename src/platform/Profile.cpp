@@ -33,6 +33,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::string cur;
     for (uint8_t c : *data) {
         if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
             lines.push_back(cur);
             cur.clear();
         } else if (c != 0) {

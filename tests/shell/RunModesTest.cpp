@@ -1,0 +1,121 @@
+// Whole runs of the game executable over small game folders.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "TestUtil.h"
+
+using testutil::BinPath;
+using testutil::Quote;
+
+using testutil::TempDir;
+
+namespace {
+
+std::string Novel(const TempDir& game, const std::string& extra) {
+    return BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --fixed-step " + extra;
+}
+
+}  // namespace
+
+TEST(RunModesTest, FixedStepScreenshotsRepeatAndSettingsAreWritten) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    auto a = testutil::Run(Novel(game, "--frames 12 --screenshot 10:" + Quote(game / "a.png")));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    auto b = testutil::Run(Novel(game, "--frames 12 --screenshot 10:" + Quote(game / "b.png")));
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    const std::string pa = testutil::ReadFile(game / "a.png");
+    ASSERT_GT(pa.size(), 100u);
+    EXPECT_EQ(pa.substr(1, 3), "PNG");
+    EXPECT_EQ(pa, testutil::ReadFile(game / "b.png"));
+    // The forced close after the last frame ran the whole shutdown.
+    EXPECT_NE(testutil::ReadFile(game / "Novel.ini").find("Pos="), std::string::npos);
+}
+
+TEST(RunModesTest, MissingArchiveIsReportedAndFails) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    std::filesystem::remove(game / "VOICE");
+    auto r = testutil::Run(Novel(game, "--frames 3"));
+    EXPECT_EQ(r.exitCode, 255);  // -1
+    EXPECT_NE(r.err.find("MainWindow:FileJoin\n連結ファイル VOICE を読み込めません。"), std::string::npos) << r.err;
+}
+
+TEST(RunModesTest, FaultInAFrameWritesTheCrashLog) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    auto r = testutil::Run(Novel(game, "--frames 20 --fault-at-frame 5"));
+    EXPECT_EQ(r.exitCode, 255);
+    EXPECT_NE(r.err.find("予期せぬエラーが発生しました。\nエラーログを出力しました。\n" + game.Path() + "OVLog.txt"),
+              std::string::npos)
+        << r.err;
+    const std::string log = testutil::ReadFile(game / "OVLog.txt");
+    EXPECT_NE(log.find("\nOld\n0001:"), std::string::npos);
+    EXPECT_NE(log.find(":CMainWindow::OnIdle\n"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 4), "New\n");
+}
+
+TEST(RunModesTest, DamagedSettingsFallBackToDefaults) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    std::string junk = "[MainWindow\nPos=abc\n\x01\x02\xff garbage=\n[MainWindow]\nPos=,,,\n";
+    junk += std::string("\0\0\0", 3);
+    testutil::WriteFile(game / "Novel.ini", junk);
+    auto r = testutil::Run(Novel(game, "--frames 3"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(RunModesTest, SecondInstanceOfTheSameGameExitsAtOnce) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    // The first instance runs in real time for about three seconds.
+    std::string first = BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --frames 100 &";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto t0 = std::chrono::steady_clock::now();
+    auto r = testutil::Run(Novel(game, "--frames 1000000"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    // Another game folder is another game: it starts.
+    TempDir other;
+    testutil::MakeEmptyGame(other.Path());
+    auto o = testutil::Run(Novel(other, "--frames 2 --screenshot 1:" + Quote(other / "x.png")));
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_TRUE(testutil::Exists(other / "x.png"));
+    std::system(("pkill -f -- " + Quote("--game " + game.Path())).c_str());
+}
+
+TEST(RunModesTest, ScriptedCloseAsksAndHeadlessAnswersYes) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    testutil::WriteFile(game / "in.txt", "# close the window on frame 4\n4 close\n");
+    auto r = testutil::Run(Novel(game, "--frames 1000 --input " + Quote(game / "in.txt")));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("終了しますか？"), std::string::npos) << r.err;
+}
+
+TEST(RunModesTest, BadOptionsAndInputFilesAreRefused) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    testutil::WriteFile(game / "bad.txt", "3 key NOSUCHKEY down\n");
+    auto r = testutil::Run(Novel(game, "--input " + Quote(game / "bad.txt")));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
+    EXPECT_EQ(testutil::Run(BinPath("novel") + " --frames x").exitCode, 2);
+    EXPECT_EQ(testutil::Run(BinPath("novel") + " --help").exitCode, 0);
+}
+
+TEST(RunModesTest, DebugMonitorHooksAreCalled) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    std::filesystem::copy_file(BinPath("OVDebug.so"), game / "OVDebug.so");
+    testutil::WriteFile(game / "Novel.ini", "[MainWindow]\nDebugWndAttach=1\n");
+    auto r = testutil::Run("OVDEBUG_LOG=" + Quote(game / "hooks.log") + " " + Novel(game, "--frames 3"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(testutil::ReadFile(game / "hooks.log"),
+              "{\"hook\":\"OVDInitialize\",\"args\":[1]}\n{\"hook\":\"OVDRelease\",\"args\":[]}\n");
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestUtil.h"
+#include "shell/Trace.h"
+
+using testutil::ReadFile;
+using testutil::TempDir;
+
+namespace {
+
+// The dump as a list of lines without the Shift-JIS header line.
+std::string DumpBody(const std::string& text) {
+    size_t nl = text.find('\n');
+    return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
+std::string Names(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%04d:C::M%d\n", i - from + 1, i);
+        s += line;
+    }
+    return s;
+}
+
+void TraceMany(int n) {
+    for (int i = 1; i <= n; ++i) Trace(("C::M" + std::to_string(i)).c_str());
+}
+
+}  // namespace
+
+TEST(TraceTest, DumpListsWrittenSlotsOldestFirst) {
+    struct Case {
+        int calls;
+        int firstKept;
+    };
+    for (Case c : {Case{5, 1}, Case{256, 1}, Case{300, 45}}) {
+        TempDir dir;
+        ASSERT_TRUE(InitTrace());
+        TraceMany(c.calls);
+        EXPECT_TRUE(DumpTrace(dir.Path().c_str()));
+        const std::string text = ReadFile(dir / "OVLog.txt");
+        // Header "【実行ログ】" in Shift-JIS, then the framed list.
+        EXPECT_EQ(text.substr(0, 13), "\x81\x79\x8E\xC0\x8D\x73\x83\x8D\x83\x4F\x81\x7A\n");
+        EXPECT_EQ(DumpBody(text), "Old\n" + Names(c.firstKept, c.calls) + "New\n") << c.calls << " calls";
+    }
+}
+
+TEST(TraceTest, NothingRecordedOutsideTheRing) {
+    TempDir dir;
+    Trace("Before::Init");  // before InitTrace: ignored
+    ASSERT_TRUE(InitTrace());
+    EXPECT_FALSE(InitTrace());  // the ring exists already
+    EXPECT_EQ(TraceWriteIndex(), 0);
+    Trace("A::B");
+    EXPECT_TRUE(DumpTrace(nullptr));  // stops and frees, writes nothing
+    EXPECT_EQ(TraceWriteIndex(), -1);
+    Trace("After::Dump");
+    EXPECT_TRUE(DumpTrace(dir.Path().c_str()));
+    EXPECT_FALSE(testutil::Exists(dir / "OVLog.txt"));
+}
+
+TEST(TraceTest, LongNamesAreCutAndOldLogReplaced) {
+    TempDir dir;
+    testutil::WriteFile(dir / "OVLog.txt", std::string(5000, 'x'));
+    ASSERT_TRUE(InitTrace());
+    Trace(std::string(2000, 'n').c_str());
+    DumpTrace(dir.Path().c_str());
+    const std::string body = DumpBody(ReadFile(dir / "OVLog.txt"));
+    EXPECT_EQ(body, "Old\n0001:" + std::string(1022, 'n') + "\nNew\n");
+}
