@@ -119,3 +119,13 @@ TEST(RunModesTest, DebugMonitorHooksAreCalled) {
     EXPECT_EQ(testutil::ReadFile(game / "hooks.log"),
               "{\"hook\":\"OVDInitialize\",\"args\":[1]}\n{\"hook\":\"OVDRelease\",\"args\":[]}\n");
 }
+
+TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
+    if (testutil::Run("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run not installed";
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    auto r = testutil::Run("xvfb-run -a -s '-screen 0 1024x768x24' " + BinPath("novel") + " --game " +
+                           Quote(game.Path()) + " --frames 10 --screenshot 5:" + Quote(game / "w.png"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(testutil::Exists(game / "w.png"));
+}
