@@ -197,7 +197,9 @@ void EncodeColour(const uint32_t* pixels, size_t count, std::vector<uint8_t>& ou
     for (size_t i = 0; i < count; ++i) {
         const size_t left = count - i;
         for (size_t n = 1, m = std::min<size_t>(63, left); n <= m; ++n) relax(i, n, 1 + 3 * uint32_t(n), kLiteral);
-        for (size_t n = 1, m = std::min<size_t>(64, same[i]); n <= m; ++n) relax(i, n, 4, kRun);
+        // The longest run is never worse than a shorter one: the pixels it
+        // takes over would only make the following code longer.
+        relax(i, std::min<size_t>(64, same[i]), 4, kRun);
         for (size_t n = 1, m = std::min<size_t>(63, deltas[i]); n <= m; ++n) relax(i, n, 1 + 2 * uint32_t(n), kDelta);
     }
     // Walk back from the end to recover the codes, then write them in order.
