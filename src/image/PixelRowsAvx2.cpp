@@ -1,0 +1,143 @@
+// AVX2 row loops: eight pixels per step. Compiled for AVX2 through function
+// target attributes (the rest of the program stays at the SSE2 baseline);
+// only reached when the processor reports AVX2. Exactly the scalar results.
+#include <immintrin.h>
+
+#include "image/PixelOps.h"
+#include "image/PixelRows.h"
+
+#define AVX2_FN __attribute__((target("avx2")))
+
+namespace pix {
+namespace {
+
+AVX2_FN inline __m256i Load8(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+AVX2_FN inline void Store8(uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Eight pixels of the blend formula. With bytes taken as signed offsets
+// from 128 the products of one channel fit a signed 16-bit pair sum:
+// d * (255 - a) + t * a = (d - 128) * (255 - a) + (t - 128) * a + 128 * 255,
+// the first two terms from one multiply-add of interleaved (d, t) bytes with
+// interleaved (255 - a, a) weights; the total lies in 0..65025, so adding
+// 32640 in 16-bit wrap-around and a logical shift give exactly (...) >> 8.
+template <bool plainTint>
+AVX2_FN inline __m256i Blend8(__m256i dv, __m256i sv, __m256i m16, __m256i alphaBytes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    __m256i t;
+    if (plainTint) {
+        t = _mm256_subs_epu8(sv, _mm256_set1_epi8(1));
+    } else {
+        __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), m16), 8);
+        __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), m16), 8);
+        t = _mm256_packus_epi16(lo, hi);
+    }
+    const __m256i a = _mm256_shuffle_epi8(t, alphaBytes);  // alpha in every byte of its pixel
+    const __m256i na = _mm256_xor_si256(a, _mm256_set1_epi8(char(0xFF)));
+    const __m256i dx = _mm256_xor_si256(dv, bias), tx = _mm256_xor_si256(t, bias);
+    const __m256i k = _mm256_set1_epi16(32640);
+    __m256i rlo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(na, a), _mm256_unpacklo_epi8(dx, tx));
+    __m256i rhi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(na, a), _mm256_unpackhi_epi8(dx, tx));
+    rlo = _mm256_srli_epi16(_mm256_add_epi16(rlo, k), 8);
+    rhi = _mm256_srli_epi16(_mm256_add_epi16(rhi, k), 8);
+    return _mm256_packus_epi16(rlo, rhi);
+}
+
+template <bool pairs, bool invert, bool plainTint>
+AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i m16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(m)), zero);
+    // Copies the alpha byte of each pixel to its four bytes.
+    const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                                3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sv = Load8(s + i);
+        __m256i z = _mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), zero);
+        if (_mm256_movemask_epi8(z) == -1) continue;
+        __m256i dv = Load8(d + i);
+        __m256i r = Blend8<plainTint>(dv, sv, m16, alphaBytes);
+        if (invert) r = _mm256_xor_si256(r, rgb);
+        if (!_mm256_testz_si256(z, z)) {  // some transparent source pixels: keep what is skipped
+            __m256i keep = pairs ? _mm256_and_si256(z, _mm256_shuffle_epi32(z, 0xB1)) : z;
+            r = _mm256_blendv_epi8(r, dv, keep);
+        }
+        Store8(d + i, r);
+    }
+    // The rest (fewer than 8, an even start, so pairs stay aligned).
+    if (pairs) {
+        for (; i + 2 <= n; i += 2) {
+            if ((s[i] >> 24) == 0 && (s[i + 1] >> 24) == 0) continue;
+            d[i] = BlendFormula(d[i], s[i], m);
+            d[i + 1] = BlendFormula(d[i + 1], s[i + 1], m);
+        }
+        if (i < n && (s[i] >> 24) != 0) d[i] = BlendFormula(d[i], s[i], m);
+    } else {
+        for (; i < n; ++i) {
+            if (invert)
+                XorBlendPixel(d[i], s[i], m);
+            else
+                BlendPixel(d[i], s[i], m);
+        }
+    }
+}
+
+template <bool pairs, bool invert>
+AVX2_FN void BlendRowAny(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    if (m == 0xFFFFFFFFu)
+        BlendRow<pairs, invert, true>(d, s, n, m);
+    else
+        BlendRow<pairs, invert, false>(d, s, n, m);
+}
+
+AVX2_FN void Fill(uint32_t* d, size_t n, uint32_t color) {
+    const __m256i c = _mm256_set1_epi32(int(color));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Store8(d + i, c);
+        Store8(d + i + 8, c);
+    }
+    for (; i < n; ++i) d[i] = color;
+}
+
+AVX2_FN void BltFast(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    if ((m & 0x00FFFFFFu) == 0x00FFFFFFu) {
+        const __m256i one = _mm256_set1_epi8(1);
+        for (; i + 8 <= n; i += 8)
+            Store8(d + i, _mm256_or_si256(_mm256_subs_epu8(Load8(s + i), one), amask));
+    } else {
+        const __m256i m16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(m)), zero);
+        for (; i + 8 <= n; i += 8) {
+            __m256i sv = Load8(s + i);
+            __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), m16), 8);
+            __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), m16), 8);
+            Store8(d + i, _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+        }
+    }
+    for (; i < n; ++i) d[i] = FastCopyPixel(s[i], m);
+}
+
+}  // namespace
+
+// The sampler has no AVX2 version of its own; the SSE2 one is used.
+const RowOps& Avx2Rows() {
+    static const RowOps rows = {"avx2",
+                                Fill,
+                                BlendRowAny<true, false>,
+                                BltFast,
+                                BlendRowAny<false, false>,
+                                BlendRowAny<false, true>,
+                                Sse2Rows().sample};
+    return rows;
+}
+
+}  // namespace pix

@@ -1,0 +1,53 @@
+// Plain loops of the pixel formulas: the reference the vector rows are held to.
+#include <algorithm>
+
+#include "image/PixelOps.h"
+#include "image/PixelRows.h"
+
+namespace pix {
+namespace {
+
+void Fill(uint32_t* d, size_t n, uint32_t color) {
+    for (size_t i = 0; i < n; ++i) d[i] = color;
+}
+
+void BltBlend(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        if ((s[i] >> 24) == 0 && (s[i + 1] >> 24) == 0) continue;
+        d[i] = BlendFormula(d[i], s[i], m);
+        d[i + 1] = BlendFormula(d[i + 1], s[i + 1], m);
+    }
+    if (i < n && (s[i] >> 24) != 0) d[i] = BlendFormula(d[i], s[i], m);
+}
+
+void BltFast(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) d[i] = FastCopyPixel(s[i], m);
+}
+
+void BlendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) BlendPixel(d[i], s[i], m);
+}
+
+void XorBlendSpan(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    for (int i = 0; i < n; ++i) XorBlendPixel(d[i], s[i], m);
+}
+
+void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, int32_t V, int32_t du,
+            int32_t dv, bool bilinear) {
+    for (int i = 0; i < n; ++i, U += du, V += dv) {
+        const int cx = U >> 16, cy = V >> 16;
+        if (bilinear && cx < w - 1 && cy < h - 1)
+            out[i] = Bilinear(src, w, cx, cy, uint32_t(U >> 8) & 255, uint32_t(V >> 8) & 255);
+        else
+            out[i] = src[size_t(cy) * size_t(w) + size_t(cx)];
+    }
+}
+
+const RowOps kScalar = {"scalar", Fill, BltBlend, BltFast, BlendSpan, XorBlendSpan, Sample};
+
+}  // namespace
+
+const RowOps& ScalarRows() { return kScalar; }
+
+}  // namespace pix

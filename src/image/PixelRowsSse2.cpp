@@ -1,0 +1,168 @@
+// SSE2 row loops (the x86-64 baseline): four pixels per step in 16-bit lanes.
+// Every result is exactly the scalar formula of PixelOps.h.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "image/PixelOps.h"
+#include "image/PixelRows.h"
+
+namespace pix {
+namespace {
+
+inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Tinted blend of two pixels held as 16-bit lanes. t = tinted source.
+// d * (255 - a) + t * a is computed as 255 * d + a * (t - d): the true value
+// lies in 0..65025, so the 16-bit wrap-around of the intermediate terms
+// cancels out and the logical shift gives exactly (...) >> 8.
+inline __m128i BlendHalf(__m128i d16, __m128i t16) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t16, 0xFF), 0xFF);
+    __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
+    __m128i x = _mm_add_epi16(d255, _mm_mullo_epi16(a, _mm_sub_epi16(t16, d16)));
+    return _mm_srli_epi16(x, 8);
+}
+
+// Four pixels of the blend formula (no skipping). plainTint: m = 0xFFFFFFFF,
+// where (s * 255) >> 8 is s - 1 for s > 0, a saturating byte subtraction.
+template <bool plainTint>
+inline __m128i Blend4(__m128i dv, __m128i sv, __m128i m16) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i tlo, thi;
+    if (plainTint) {
+        __m128i t8 = _mm_subs_epu8(sv, _mm_set1_epi8(1));
+        tlo = _mm_unpacklo_epi8(t8, zero);
+        thi = _mm_unpackhi_epi8(t8, zero);
+    } else {
+        tlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), m16), 8);
+        thi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), m16), 8);
+    }
+    __m128i rlo = BlendHalf(_mm_unpacklo_epi8(dv, zero), tlo);
+    __m128i rhi = BlendHalf(_mm_unpackhi_epi8(dv, zero), thi);
+    return _mm_packus_epi16(rlo, rhi);
+}
+
+// pairs: skip by pixel pairs (BltBlend); otherwise each transparent pixel alone.
+template <bool pairs, bool invert, bool plainTint>
+void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m)), zero);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = Load(s + i);
+        __m128i z = _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero);
+        if (_mm_movemask_epi8(z) == 0xFFFF) continue;
+        __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
+        __m128i dv = Load(d + i);
+        __m128i r = Blend4<plainTint>(dv, sv, m16);
+        if (invert) r = _mm_xor_si128(r, rgb);
+        Store(d + i, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, r)));
+    }
+    if (pairs) {
+        for (; i + 2 <= n; i += 2) {
+            if ((s[i] >> 24) == 0 && (s[i + 1] >> 24) == 0) continue;
+            d[i] = BlendFormula(d[i], s[i], m);
+            d[i + 1] = BlendFormula(d[i + 1], s[i + 1], m);
+        }
+        if (i < n && (s[i] >> 24) != 0) d[i] = BlendFormula(d[i], s[i], m);
+    } else {
+        for (; i < n; ++i) {
+            if (invert)
+                XorBlendPixel(d[i], s[i], m);
+            else
+                BlendPixel(d[i], s[i], m);
+        }
+    }
+}
+
+template <bool pairs, bool invert>
+void BlendRowAny(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    if (m == 0xFFFFFFFFu)
+        BlendRow<pairs, invert, true>(d, s, n, m);
+    else
+        BlendRow<pairs, invert, false>(d, s, n, m);
+}
+
+void Fill(uint32_t* d, size_t n, uint32_t color) {
+    const __m128i c = _mm_set1_epi32(int(color));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Store(d + i, c);
+        Store(d + i + 4, c);
+    }
+    for (; i < n; ++i) d[i] = color;
+}
+
+void BltFast(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    if ((m & 0x00FFFFFFu) == 0x00FFFFFFu) {
+        const __m128i one = _mm_set1_epi8(1);
+        for (; i + 4 <= n; i += 4) Store(d + i, _mm_or_si128(_mm_subs_epu8(Load(s + i), one), amask));
+    } else {
+        const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m)), zero);
+        for (; i + 4 <= n; i += 4) {
+            __m128i sv = Load(s + i);
+            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), m16), 8);
+            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), m16), 8);
+            Store(d + i, _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+        }
+    }
+    for (; i < n; ++i) d[i] = FastCopyPixel(s[i], m);
+}
+
+// One bilinear sample: vertical weights in 16 bits (each column sum <= 65025),
+// then the horizontal weights as exact 32-bit products split into high and
+// low halves; the carry of the low halves completes the >> 16.
+inline uint32_t BilinearSse2(const uint32_t* p, int w, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + w)), zero);
+    __m128i fyv = _mm_set1_epi16(short(fy));
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, _mm_xor_si128(fyv, _mm_set1_epi16(255))),
+                              _mm_mullo_epi16(b, fyv));
+    __m128i wx = _mm_xor_si128(_mm_set1_epi16(short(fx)), _mm_set_epi16(0, 0, 0, 0, 255, 255, 255, 255));
+    __m128i lo = _mm_mullo_epi16(v, wx);
+    __m128i hi = _mm_mulhi_epu16(v, wx);
+    __m128i lo1 = _mm_srli_si128(lo, 8), hi1 = _mm_srli_si128(hi, 8);
+    __m128i sum = _mm_add_epi16(lo, lo1);
+    __m128i carry = _mm_srli_epi16(
+        _mm_or_si128(_mm_and_si128(lo, lo1), _mm_andnot_si128(sum, _mm_or_si128(lo, lo1))), 15);
+    __m128i r = _mm_add_epi16(_mm_add_epi16(hi, hi1), carry);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(r, r)));
+}
+
+void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, int32_t V, int32_t du,
+            int32_t dv, bool bilinear) {
+    if (!bilinear) {
+        for (int i = 0; i < n; ++i, U += du, V += dv)
+            out[i] = src[size_t(V >> 16) * size_t(w) + size_t(U >> 16)];
+        return;
+    }
+    for (int i = 0; i < n; ++i, U += du, V += dv) {
+        const int cx = U >> 16, cy = V >> 16;
+        const uint32_t* p = src + size_t(cy) * size_t(w) + size_t(cx);
+        if (cx < w - 1 && cy < h - 1)
+            out[i] = BilinearSse2(p, w, uint32_t(U >> 8) & 255, uint32_t(V >> 8) & 255);
+        else
+            out[i] = *p;
+    }
+}
+
+const RowOps kSse2 = {"sse2",
+                      Fill,
+                      BlendRowAny<true, false>,
+                      BltFast,
+                      BlendRowAny<false, false>,
+                      BlendRowAny<false, true>,
+                      Sample};
+
+}  // namespace
+
+const RowOps& Sse2Rows() { return kSse2; }
+
+}  // namespace pix

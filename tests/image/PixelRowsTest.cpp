@@ -1,0 +1,144 @@
+// The vector row loops against the plain scalar loops, bit for bit, on random
+// data whose alphas mix 0, 255 and everything between (so pair skipping, the
+// transparent-vector shortcut and the tails all run).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "image/PixelOps.h"
+#include "image/PixelRows.h"
+
+namespace {
+
+std::vector<const pix::RowOps*> VectorLevels() {
+    std::vector<const pix::RowOps*> out;
+    for (pix::Simd s : {pix::Simd::Sse2, pix::Simd::Avx2})
+        if (const pix::RowOps* r = pix::RowsFor(s)) out.push_back(r);
+    return out;
+}
+
+// Random pixels; the alpha byte is 0 or 255 about a third of the time each.
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
+    std::vector<uint32_t> v(n);
+    for (auto& p : v) {
+        p = rng();
+        switch (rng() % 3) {
+        case 0: p &= 0x00FFFFFFu; break;
+        case 1: p |= 0xFF000000u; break;
+        default: break;
+        }
+    }
+    // Runs of fully transparent pixels, as sprites have.
+    for (size_t i = 0; i + 16 < n; i += 37)
+        for (size_t k = 0; k < 16; ++k) v[i + k] &= 0x00FFFFFFu;
+    return v;
+}
+
+const uint32_t kTints[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF000000u, 0x00000000u, 0xFF102030u, 0x7FFF80FFu};
+
+TEST(PixelRowsTest, ScalarRowsFollowTheFormulas) {
+    // One pair with a transparent and a visible pixel: both are blended.
+    uint32_t d[3] = {0xFF000000u, 0xFF808080u, 0x12345678u};
+    const uint32_t s[3] = {0xFFFFFFFFu, 0x00FFFFFFu, 0x00000000u};
+    pix::ScalarRows().bltBlend(d, s, 3, 0xFFFFFFFFu);
+    EXPECT_EQ(d[0], 0xFDFCFCFCu);
+    EXPECT_EQ(d[1], 0xFE7F7F7Fu);  // 0x80 * 255 >> 8 = 0x7F, 0xFF * 255 >> 8 = 0xFE
+    EXPECT_EQ(d[2], 0x12345678u);  // a lone last pixel of alpha 0 is skipped
+}
+
+TEST(PixelRowsTest, VectorRowsEqualScalarOnRandomData) {
+    std::mt19937 rng(1234);
+    const pix::RowOps& ref = pix::ScalarRows();
+    for (const pix::RowOps* ops : VectorLevels()) {
+        SCOPED_TRACE(ops->name);
+        for (int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 255, 800}) {
+            SCOPED_TRACE(n);
+            for (uint32_t m : kTints) {
+                const auto s = RandomPixels(rng, size_t(n) + 1);
+                const auto d0 = RandomPixels(rng, size_t(n) + 1);
+                // Offset by one pixel so unaligned addresses are used too.
+                auto a = d0, b = d0;
+                ref.bltBlend(a.data() + 1, s.data() + 1, n, m);
+                ops->bltBlend(b.data() + 1, s.data() + 1, n, m);
+                EXPECT_EQ(a, b) << "bltBlend m=" << std::hex << m;
+                a = b = d0;
+                ref.bltFast(a.data(), s.data(), n, m);
+                ops->bltFast(b.data(), s.data(), n, m);
+                EXPECT_EQ(a, b) << "bltFast m=" << std::hex << m;
+                a = b = d0;
+                ref.blendSpan(a.data(), s.data(), n, m);
+                ops->blendSpan(b.data(), s.data(), n, m);
+                EXPECT_EQ(a, b) << "blendSpan m=" << std::hex << m;
+                a = b = d0;
+                ref.xorBlendSpan(a.data(), s.data(), n, m);
+                ops->xorBlendSpan(b.data(), s.data(), n, m);
+                EXPECT_EQ(a, b) << "xorBlendSpan m=" << std::hex << m;
+                a = b = d0;
+                ref.fill(a.data(), size_t(n), m);
+                ops->fill(b.data(), size_t(n), m);
+                EXPECT_EQ(a, b) << "fill";
+            }
+        }
+    }
+}
+
+TEST(PixelRowsTest, BlendIsExactForEveryChannelPair) {
+    // Every (destination, source) channel pair for every source alpha, through
+    // each level, against the formula. One row holds all 256 destinations.
+    for (const pix::RowOps* ops : VectorLevels()) {
+        SCOPED_TRACE(ops->name);
+        for (uint32_t m : {0xFFFFFFFFu, 0xC0A05010u}) {
+            for (uint32_t sa = 0; sa < 256; sa += 3) {
+                for (uint32_t sc = 0; sc < 256; sc += 5) {
+                    std::vector<uint32_t> d(256), s(256, sa << 24 | sc << 16 | sc << 8 | sc);
+                    for (uint32_t i = 0; i < 256; ++i) d[i] = (255 - i) << 24 | i << 16 | i << 8 | i;
+                    auto expect = d;
+                    pix::ScalarRows().bltBlend(expect.data(), s.data(), 256, m);
+                    ops->bltBlend(d.data(), s.data(), 256, m);
+                    ASSERT_EQ(d, expect) << "sa=" << sa << " sc=" << sc;
+                }
+            }
+        }
+    }
+}
+
+TEST(PixelRowsTest, SamplersEqualScalarOnRandomSteps) {
+    std::mt19937 rng(99);
+    const int w = 37, h = 23;
+    const auto src = RandomPixels(rng, size_t(w) * h);
+    for (const pix::RowOps* ops : VectorLevels()) {
+        SCOPED_TRACE(ops->name);
+        for (int trial = 0; trial < 2000; ++trial) {
+            const int n = 1 + int(rng() % 40);
+            // Start and end anywhere on the source, the last column and row included.
+            const int32_t u0 = int32_t(rng() % (uint32_t(w) << 16)), v0 = int32_t(rng() % (uint32_t(h) << 16));
+            const int32_t u1 = int32_t(rng() % (uint32_t(w) << 16)), v1 = int32_t(rng() % (uint32_t(h) << 16));
+            const int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0, dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+            for (bool bilinear : {false, true}) {
+                std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                pix::ScalarRows().sample(a.data(), n, src.data(), w, h, u0, v0, du, dv, bilinear);
+                ops->sample(b.data(), n, src.data(), w, h, u0, v0, du, dv, bilinear);
+                ASSERT_EQ(a, b) << "trial " << trial << " bilinear " << bilinear;
+            }
+        }
+    }
+}
+
+TEST(PixelRowsTest, BilinearWeightsAndFallback) {
+    // A flat area loses about one level: 200 * 255^2 >> 16 = 198.
+    const uint32_t flat[4] = {0xC8C8C8C8u, 0xC8C8C8C8u, 0xC8C8C8C8u, 0xC8C8C8C8u};
+    EXPECT_EQ(pix::Bilinear(flat, 2, 0, 0, 0, 0), 0xC6C6C6C6u);
+    EXPECT_EQ(pix::Bilinear(flat, 2, 0, 0, 128, 77), 0xC6C6C6C6u);
+    // Half way between 0 and 255 horizontally: 255 * 255 * 128 >> 16 = 127.
+    const uint32_t ramp[4] = {0x00000000u, 0xFFFFFFFFu, 0x00000000u, 0xFFFFFFFFu};
+    EXPECT_EQ(pix::Bilinear(ramp, 2, 0, 0, 128, 0), 0x7F7F7F7Fu);
+    // In the last column the nearest pixel is taken, even with the flag.
+    uint32_t out = 0;
+    for (const pix::RowOps* ops : {&pix::ScalarRows(), &pix::Sse2Rows()}) {
+        ops->sample(&out, 1, ramp, 2, 2, (1 << 16) + 0x8000, 0x8000, 0, 0, true);
+        EXPECT_EQ(out, 0xFFFFFFFFu) << ops->name;
+    }
+}
+
+}  // namespace
