@@ -21,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buf.SetValList(values);
     for (int i = 0; i < CSnrBuffer::kStringCount; ++i) buf.SetStrList(i, strings[i]);
 
-    volatile int32_t sink = 0;
+    volatile uint32_t sink = 0;
     for (int steps = 0; !buf.IsFinish() && steps < 100000; ++steps) {
         sink = sink + buf.GetCmdID();
         const int count = buf.GetNumParam();
         SnrParam p = buf.GetParam();
         for (int i = 0; i <= count; ++i, p = buf.NextParam(p)) {
-            sink = sink + buf.IsStringParam(p);
-            sink = sink + buf.GetValueParam(p);
-            sink = sink + int32_t(std::strlen(buf.GetStringParam(p)));
+            sink = sink + uint32_t(buf.IsStringParam(p));
+            sink = sink + uint32_t(buf.GetValueParam(p));
+            sink = sink + uint32_t(std::strlen(buf.GetStringParam(p)));
         }
         buf.NextCommand();
     }
