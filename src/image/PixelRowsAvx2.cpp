@@ -47,6 +47,18 @@ AVX2_FN inline __m256i Blend8(__m256i dv, __m256i sv, __m256i m16, __m256i alpha
     return _mm256_packus_epi16(rlo, rhi);
 }
 
+// Eight opaque source pixels with the plain tint: t = s - 1 (s > 0), a = 254,
+// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), which is
+// t minus [t > d / 2] minus [t > d / 2 + 128], worked on bytes directly.
+AVX2_FN inline __m256i BlendOpaquePlain8(__m256i dv, __m256i sv) {
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i t = _mm256_subs_epu8(sv, one);
+    const __m256i h = _mm256_and_si256(_mm256_srli_epi16(dv, 1), _mm256_set1_epi8(0x7F));
+    const __m256i c1 = _mm256_min_epu8(_mm256_subs_epu8(t, h), one);
+    const __m256i c2 = _mm256_min_epu8(_mm256_subs_epu8(t, _mm256_xor_si256(h, _mm256_set1_epi8(char(0x80)))), one);
+    return _mm256_sub_epi8(_mm256_sub_epi8(t, c1), c2);
+}
+
 template <bool pairs, bool invert, bool plainTint>
 AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m256i zero = _mm256_setzero_si256();
@@ -62,6 +74,11 @@ AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         __m256i z = _mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), zero);
         if (_mm256_movemask_epi8(z) == -1) continue;
         __m256i dv = Load8(d + i);
+        if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), amask)) == -1) {
+            __m256i r = BlendOpaquePlain8(dv, sv);
+            Store8(d + i, invert ? _mm256_xor_si256(r, rgb) : r);
+            continue;
+        }
         __m256i r = Blend8<plainTint>(dv, sv, m16, alphaBytes);
         if (invert) r = _mm256_xor_si256(r, rgb);
         if (!_mm256_testz_si256(z, z)) {  // some transparent source pixels: keep what is skipped

@@ -43,6 +43,18 @@ inline __m128i Blend4(__m128i dv, __m128i sv, __m128i m16) {
     return _mm_packus_epi16(rlo, rhi);
 }
 
+// Four opaque source pixels with the plain tint: t = s - 1 (s > 0), a = 254,
+// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), which is
+// t minus [t > d / 2] minus [t > d / 2 + 128], worked on bytes directly.
+inline __m128i BlendOpaquePlain4(__m128i dv, __m128i sv) {
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i t = _mm_subs_epu8(sv, one);
+    const __m128i h = _mm_and_si128(_mm_srli_epi16(dv, 1), _mm_set1_epi8(0x7F));
+    const __m128i c1 = _mm_min_epu8(_mm_subs_epu8(t, h), one);
+    const __m128i c2 = _mm_min_epu8(_mm_subs_epu8(t, _mm_xor_si128(h, _mm_set1_epi8(char(0x80)))), one);
+    return _mm_sub_epi8(_mm_sub_epi8(t, c1), c2);
+}
+
 // pairs: skip by pixel pairs (BltBlend); otherwise each transparent pixel alone.
 template <bool pairs, bool invert, bool plainTint>
 void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
@@ -54,12 +66,21 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     for (; i + 4 <= n; i += 4) {
         __m128i sv = Load(s + i);
         __m128i z = _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero);
-        if (_mm_movemask_epi8(z) == 0xFFFF) continue;
-        __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
+        const int zm = _mm_movemask_epi8(z);
+        if (zm == 0xFFFF) continue;
         __m128i dv = Load(d + i);
+        if (plainTint && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), amask)) == 0xFFFF) {
+            __m128i r = BlendOpaquePlain4(dv, sv);
+            Store(d + i, invert ? _mm_xor_si128(r, rgb) : r);
+            continue;
+        }
         __m128i r = Blend4<plainTint>(dv, sv, m16);
         if (invert) r = _mm_xor_si128(r, rgb);
-        Store(d + i, _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, r)));
+        if (zm != 0) {  // some transparent source pixels: keep what is skipped
+            __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
+            r = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, r));
+        }
+        Store(d + i, r);
     }
     if (pairs) {
         for (; i + 2 <= n; i += 2) {

@@ -90,7 +90,8 @@ TEST(PixelRowsTest, BlendIsExactForEveryChannelPair) {
         SCOPED_TRACE(ops->name);
         for (uint32_t m : {0xFFFFFFFFu, 0xC0A05010u}) {
             for (uint32_t sa = 0; sa < 256; sa += 3) {
-                for (uint32_t sc = 0; sc < 256; sc += 5) {
+                // Opaque sources take a path of their own: every colour value there.
+                for (uint32_t sc = 0; sc < 256; sc += sa == 255 ? 1 : 5) {
                     std::vector<uint32_t> d(256), s(256, sa << 24 | sc << 16 | sc << 8 | sc);
                     for (uint32_t i = 0; i < 256; ++i) d[i] = (255 - i) << 24 | i << 16 | i << 8 | i;
                     auto expect = d;
