@@ -105,6 +105,12 @@ PathKind GetPathKind(const std::string& path) {
 
 bool IsExistFile(const std::string& path) { return GetPathKind(path) == PathKind::File; }
 
+int64_t GetWriteTime(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
+    return int64_t(st.st_mtime);
+}
+
 bool CreateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
     return errno == EEXIST && GetPathKind(path) == PathKind::Folder;

@@ -40,6 +40,8 @@ private:
 enum class PathKind { None, File, Folder };
 PathKind GetPathKind(const std::string& path);
 bool IsExistFile(const std::string& path);
+// Last-write time in seconds since 1970 (UTC); -1 when the path is missing.
+int64_t GetWriteTime(const std::string& path);
 bool CreateFolder(const std::string& path);  // true also when it exists
 bool RemoveFile(const std::string& path);
 // Whole file; nullopt when missing, unreadable or larger than `limit` bytes.
