@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "resource/FileJoin.h"
@@ -15,8 +14,15 @@ namespace {
 // A decoded effect larger than this is refused (six minutes of 44.1 kHz stereo).
 constexpr uint64_t kMaxEffectBytes = 64u << 20;
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Same length and equal ignoring ASCII letter case.
 bool SameNameNoCase(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && strcasecmp(a, b) == 0;
+    for (; *a && *b; ++a, ++b)
+        if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    return *a == *b;
 }
 }  // namespace
 
