@@ -143,9 +143,107 @@ AVX2_FN void BltFast(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     for (; i < n; ++i) d[i] = FastCopyPixel(s[i], m);
 }
 
+// Nearest samples eight at a time: indices from the 16.16 positions, one gather.
+AVX2_FN void SampleNearest(uint32_t* out, int n, const uint32_t* src, int w, int32_t U, int32_t V, int32_t du,
+                           int32_t dv) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Positions wrap harmlessly past the span's end (those lanes are never used).
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(U), _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(V), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes));
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    const __m256i wv = _mm256_set1_epi32(w);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), wv), _mm256_srai_epi32(u, 16));
+        Store8(out + i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4));
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+    }
+    for (; i < n; ++i) {
+        const int32_t ui = int32_t(uint32_t(U) + uint32_t(du) * uint32_t(i));
+        const int32_t vi = int32_t(uint32_t(V) + uint32_t(dv) * uint32_t(i));
+        out[i] = src[size_t(vi >> 16) * size_t(w) + size_t(ui >> 16)];
+    }
+}
+
+// Bilinear samples eight at a time, two per 256-bit register. Per channel the
+// horizontal pair (255 - fx) * c0 + fx * c1 is one multiply-add of 16-bit
+// values (exact in 32 bits), the vertical step two 32-bit products:
+// ((255 - fy) * h0 + fy * h1) >> 16, the same integers as the weights
+// w00..w11 of the formula summed directly.
+AVX2_FN void SampleBilinear(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, int32_t V,
+                            int32_t du, int32_t dv) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(U), _mm256_mullo_epi32(_mm256_set1_epi32(du), lanes));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(V), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lanes));
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
+    const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
+    const __m256i wv = _mm256_set1_epi32(w);
+    const __m256i lastCol = _mm256_set1_epi32(w - 1), lastRow = _mm256_set1_epi32(h - 1);
+    const __m256i c255 = _mm256_set1_epi32(255);
+    // Two pixels' bytes B G R A B G R A to 16-bit words B0 B1 G0 G1 R0 R1 A0 A1.
+    const __m256i interleave = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1,
+                                                0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    alignas(32) int32_t idx[8];
+    int i = 0;
+    for (; i + 8 <= n; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        const __m256i cx = _mm256_srai_epi32(u, 16), cy = _mm256_srai_epi32(v, 16);
+        const __m256i inner = _mm256_and_si256(_mm256_cmpgt_epi32(lastCol, cx), _mm256_cmpgt_epi32(lastRow, cy));
+        if (_mm256_movemask_epi8(inner) != -1) {  // a block in the last column or row: per pixel
+            const int32_t ui = int32_t(uint32_t(U) + uint32_t(du) * uint32_t(i));
+            const int32_t vi = int32_t(uint32_t(V) + uint32_t(dv) * uint32_t(i));
+            Sse2Rows().sample(out + i, 8, src, w, h, ui, vi, du, dv, true);
+            continue;
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx), _mm256_add_epi32(_mm256_mullo_epi32(cy, wv), cx));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u, 8), c255);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(v, 8), c255);
+        const __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(c255, fx));
+        const __m256i wy0 = _mm256_sub_epi32(c255, fy);
+        __m256i res[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t* p = src + idx[2 * k];
+            const uint32_t* q = src + idx[2 * k + 1];
+            const __m256i r0 = _mm256_shuffle_epi8(
+                _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), 1),
+                interleave);
+            const __m256i r1 = _mm256_shuffle_epi8(
+                _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + w))),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + w)), 1),
+                interleave);
+            const __m256i sel = _mm256_setr_epi32(2 * k, 2 * k, 2 * k, 2 * k, 2 * k + 1, 2 * k + 1, 2 * k + 1, 2 * k + 1);
+            const __m256i wxk = _mm256_permutevar8x32_epi32(wx, sel);
+            const __m256i h0 = _mm256_madd_epi16(r0, wxk), h1 = _mm256_madd_epi16(r1, wxk);
+            const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(h0, _mm256_permutevar8x32_epi32(wy0, sel)),
+                                                 _mm256_mullo_epi32(h1, _mm256_permutevar8x32_epi32(fy, sel)));
+            res[k] = _mm256_srli_epi32(sum, 16);  // lane 0: pixel 2k, lane 1: pixel 2k + 1
+        }
+        const __m256i a = _mm256_packus_epi32(res[0], res[1]);  // lane 0: px 0, 2; lane 1: px 1, 3
+        const __m256i b = _mm256_packus_epi32(res[2], res[3]);  // lane 0: px 4, 6; lane 1: px 5, 7
+        const __m256i bytes = _mm256_packus_epi16(a, b);        // lane 0: 0 2 4 6; lane 1: 1 3 5 7
+        Store8(out + i, _mm256_permutevar8x32_epi32(bytes, order));
+    }
+    if (i < n) {
+        const int32_t ui = int32_t(uint32_t(U) + uint32_t(du) * uint32_t(i));
+        const int32_t vi = int32_t(uint32_t(V) + uint32_t(dv) * uint32_t(i));
+        Sse2Rows().sample(out + i, n - i, src, w, h, ui, vi, du, dv, true);
+    }
+}
+
+AVX2_FN void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, int32_t V, int32_t du,
+                    int32_t dv, bool bilinear) {
+    if (bilinear)
+        SampleBilinear(out, n, src, w, h, U, V, du, dv);
+    else
+        SampleNearest(out, n, src, w, U, V, du, dv);
+}
+
 }  // namespace
 
-// The sampler has no AVX2 version of its own; the SSE2 one is used.
 const RowOps& Avx2Rows() {
     static const RowOps rows = {"avx2",
                                 Fill,
@@ -153,7 +251,7 @@ const RowOps& Avx2Rows() {
                                 BltFast,
                                 BlendRowAny<false, false>,
                                 BlendRowAny<false, true>,
-                                Sse2Rows().sample};
+                                Sample};
     return rows;
 }
 
