@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/Input.h"
 #include "game/RootFlow.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
@@ -107,6 +108,9 @@ bool CMainWindow::Create(const RunOptions& options) {
     mpBackBuffer = std::make_unique<CBackBuffer>();
     if (!mpBackBuffer->Initialize()) return false;
 
+    mpInput = std::make_unique<CInput>();
+    if (!mpInput->Initialize(GetFileJoin(0))) return false;
+
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
     ChangeCursor(0);
@@ -195,7 +199,14 @@ void CMainWindow::OnIdle() {
 
     if (!mPause) {
         if (mGameActive) plat::BeginInputFrame(mFrameCount + 1);
-        // Input polling and Alt+Enter join here with the input object.
+        mpInput->Poll();
+        if (ToggleByAltEnter()) {
+            // This frame moves and draws nothing.
+            mpBackBuffer->Present();
+            const uint32_t spent = plat::Now() - mLastTime;
+            if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+            return;
+        }
         mpBackBuffer->BeginFrame();
         bool moved = false;
         if (mGameActive) {
@@ -213,6 +224,19 @@ void CMainWindow::OnIdle() {
 
     const uint32_t spent = plat::Now() - mLastTime;
     if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+}
+
+// Alt+Enter (either Alt held, Enter pressed in this poll) toggles full screen
+// when the setting allows it. True when it did.
+bool CMainWindow::ToggleByAltEnter() {
+    const KeyRecord* keys = mpInput->keys.data();
+    if (!mAltAndEnterSetting || !(keys[plat::VK_LMENU].down || keys[plat::VK_RMENU].down) ||
+        !keys[plat::VK_RETURN].pressed)
+        return false;
+    Trace("CMainWindow::ToggleByAltEnter");
+    WndProc(plat::UM_SETDISPLAYMODE, mFullScreen ? 0 : 1, 0);
+    // The configuration's full-screen byte follows here once the save data exists.
+    return true;
 }
 
 // Run-mode aids after a frame that moved: screenshots, the frame limit and the
@@ -258,6 +282,14 @@ intptr_t CMainWindow::WndProc(uint32_t message, intptr_t wParam, intptr_t lParam
                 plat::ShowCursor(plat::CursorHandle(wParam));
                 mShownCursor = plat::CursorHandle(wParam);
             }
+            return 0;
+        case plat::WM_CHAR:
+            if (mpInput) mpInput->OnChar(uint32_t(wParam));
+            return 0;
+        case plat::WM_MOUSEWHEEL:
+            if (mpInput)
+                mpInput->OnMouseWheel(int32_t(wParam & 0xFFFF), int16_t(uint16_t(wParam >> 16)),
+                                      int16_t(uint16_t(lParam & 0xFFFF)), int16_t(uint16_t(lParam >> 16)));
             return 0;
         case plat::WM_SYSCHAR: return 0;
         case plat::WM_SYSCOMMAND: return 0;
@@ -307,6 +339,7 @@ void CMainWindow::OnDestroy() {
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
     // The extended settings and "CONFIG.SAV" are written here once the save data exists.
+    mpInput.reset();
     mpBackBuffer.reset();
     for (auto& archive : mpFileJoin) archive.reset();
     for (CursorEntry& c : mCursorList) c = {};
@@ -319,7 +352,9 @@ void CMainWindow::OnActivate(intptr_t wParam) {
     const bool minimized = ((wParam >> 16) & 0xFFFF) != 0;
     const bool active = lowActive && !minimized;
     if (active != mWasActive) {
-        // Input clearing and the pause of media join here with their objects.
+        // Each activation starts with 500 ms in which all input reads as released.
+        if (mpInput) mpInput->SetActive(active);
+        // The pause of media joins here with its objects.
         if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
     }
     if (!lowActive) {
@@ -421,7 +456,12 @@ void CMainWindow::ChangeCursor(int index) {
     Trace("CMainWindow::ChangeCursor");
     if (index < 0 || index > 255) return;
     int cx, cy;
-    plat::CursorPos(cx, cy);
+    if (mpInput) {
+        cx = mpInput->cursor.x;
+        cy = mpInput->cursor.y;
+    } else {
+        plat::CursorPos(cx, cy);
+    }
     if (cx < 0 || cy < 0 || cx > 800 || cy > 600) return;
     const CursorEntry& cur = mCursorList[size_t(mCursorNo)];
     const CursorEntry& next = mCursorList[size_t(index)];

@@ -13,6 +13,7 @@
 
 class CBackBuffer;
 class CFileJoin;
+class CInput;
 class CRootFlow;
 class CDebugMonitor;
 class CDIBBaseScreen;
@@ -86,6 +87,7 @@ public:
 
     CFileJoin* GetFileJoin(int index) const;
     CBackBuffer* GetBackBuffer() const { return mpBackBuffer.get(); }
+    CInput* GetInput() const { return mpInput.get(); }
     CRootFlow* GetRootFlow() const { return mpRootFlow.get(); }
     CDebugMonitor* GetDebugMonitor() const { return mpDebug.get(); }
     const RunOptions& GetRunOptions() const { return mRunOptions; }
@@ -100,11 +102,16 @@ private:
     void OnActivateApp(bool active);
     void OnPaint();
     void AfterFrame();
+    bool ToggleByAltEnter();
     void ShowError(const std::string& text);
 
     RunOptions mRunOptions;
     std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
     std::unique_ptr<CBackBuffer> mpBackBuffer;
+    std::unique_ptr<CInput> mpInput;
+    // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
+    // save data supplies the player's choice.
+    bool mAltAndEnterSetting = true;
     std::unique_ptr<CRootFlow> mpRootFlow;
     std::unique_ptr<CDebugMonitor> mpDebug;
 

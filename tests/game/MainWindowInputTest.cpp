@@ -1,0 +1,88 @@
+// The main window's input wiring: the poll of each frame, Alt+Enter, the
+// wheel and activation messages.
+
+#include <gtest/gtest.h>
+
+#include "GameTestUtil.h"
+#include "TestUtil.h"
+#include "game/Input.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+class MainWindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testutil::MakeEmptyGame(mDir.Path());
+        gInstallPath = mDir.Path();
+        gIniPath = gInstallPath + "Novel.ini";
+        gpMainWindow = new CMainWindow();
+        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+        ASSERT_NE(gpMainWindow->GetInput(), nullptr);
+    }
+    void TearDown() override {
+        delete gpMainWindow;
+        gpMainWindow = nullptr;
+    }
+    void Frame() {
+        plat::WaitMessage(30);
+        plat::Message m;
+        while (plat::PeekMessage(m)) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
+        gpMainWindow->OnIdle();
+    }
+    gametest::PlatformScope mPlatform;
+    testutil::TempDir mDir;
+};
+
+}  // namespace
+
+TEST_F(MainWindowInputTest, AltEnterTogglesFullScreenInAFrameThatMovesNothing) {
+    for (int i = 0; i < 20; ++i) Frame();  // past the dead time
+    CInput* input = gpMainWindow->GetInput();
+    plat::SetKeyState(plat::VK_LMENU, true);
+    Frame();
+    EXPECT_TRUE(input->keys[plat::VK_LMENU].down);
+    const bool full = gpMainWindow->IsFullScreen();
+    const uint32_t frames = gpMainWindow->GetFrameCount();
+    plat::SetKeyState(plat::VK_RETURN, true);
+    Frame();
+    EXPECT_NE(gpMainWindow->IsFullScreen(), full);
+    EXPECT_EQ(gpMainWindow->GetFrameCount(), frames);  // nothing moved
+    Frame();  // Enter still held: not pressed again, no second toggle
+    EXPECT_NE(gpMainWindow->IsFullScreen(), full);
+    EXPECT_EQ(gpMainWindow->GetFrameCount(), frames + 1);
+    plat::SetKeyState(plat::VK_LMENU, false);
+    plat::SetKeyState(plat::VK_RETURN, false);
+}
+
+TEST_F(MainWindowInputTest, WheelMessageAndActivationReachTheInput) {
+    for (int i = 0; i < 20; ++i) Frame();
+    CInput* input = gpMainWindow->GetInput();
+    // wParam: keys 0x0008 in the low word, delta -120 in the high word; lParam: (-5, 40).
+    const intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(-120))) << 16 | 0x0008);
+    const intptr_t l = intptr_t(uint32_t(40) << 16 | uint16_t(int16_t(-5)));
+    gpMainWindow->WndProc(plat::WM_MOUSEWHEEL, w, l);
+    plat::WaitMessage(30);
+    gpMainWindow->OnIdle();  // the poll of this frame takes the wheel
+    EXPECT_EQ(input->wheel.keys, 8);
+    EXPECT_EQ(input->wheel.delta, -120);
+    EXPECT_EQ(input->wheel.x, -5);
+    EXPECT_EQ(input->wheel.y, 40);
+    Frame();
+    EXPECT_EQ(input->wheel.delta, 0);  // one frame only
+
+    // Deactivation switches input off; reactivation starts a new dead time.
+    plat::SetKeyState(plat::VK_SPACE, true);
+    gpMainWindow->WndProc(plat::WM_ACTIVATE, 1, 0);  // a headless run starts without one
+    gpMainWindow->WndProc(plat::WM_ACTIVATE, 0, 0);
+    EXPECT_FALSE(input->active);
+    gpMainWindow->WndProc(plat::WM_ACTIVATE, 1, 0);
+    EXPECT_TRUE(input->active);
+    EXPECT_EQ(input->activeSince, plat::Now());
+    input->Poll();
+    EXPECT_FALSE(input->keys[plat::VK_SPACE].down);
+    plat::Sleep(CInput::kDeadTime);
+    input->Poll();
+    EXPECT_TRUE(input->keys[plat::VK_SPACE].pressed);
+    plat::SetKeyState(plat::VK_SPACE, false);
+}
