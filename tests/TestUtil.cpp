@@ -1,5 +1,7 @@
 #include "TestUtil.h"
 
+#include "scenario/SnrTestFile.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -44,6 +46,8 @@ void MakeDir(const std::string& path) { std::filesystem::create_directories(path
 
 void MakeEmptyGame(const std::string& dir) {
     for (const char* a : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) MakeDir(dir + a);
+    // The game refuses to start without its first scenario "START": an empty one.
+    WriteFile(dir + "MSD/START.MSD", snrtest::File {}.Bytes());
 }
 
 RunResult Run(const std::string& commandLine) {

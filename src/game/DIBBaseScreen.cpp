@@ -7,19 +7,6 @@
 #include "shell/MainWindow.h"
 #include "shell/Trace.h"
 
-int32_t EffectParam::Kind() const {
-    int32_t v;
-    std::memcpy(&v, bytes.data(), 4);
-    return v;
-}
-int32_t EffectParam::Value() const {
-    int32_t v;
-    std::memcpy(&v, bytes.data() + 4, 4);
-    return v;
-}
-void EffectParam::SetKind(int32_t kind) { std::memcpy(bytes.data(), &kind, 4); }
-void EffectParam::SetValue(int32_t value) { std::memcpy(bytes.data() + 4, &value, 4); }
-
 CDIBBaseScreen::CDIBBaseScreen(CBaseGame* parent) : CBaseGame(parent) {
     Trace("CDIBBaseScreen::CDIBBaseScreen");
 }

@@ -8,16 +8,7 @@
 
 #include "game/BaseGame.h"
 #include "image/DIBImage.h"
-
-// The 528-byte transition record; the first field is the effect kind (0 none),
-// the second the effect's time or value. The effects define the rest.
-struct EffectParam {
-    std::array<uint8_t, 528> bytes {};
-    int32_t Kind() const;
-    int32_t Value() const;
-    void SetKind(int32_t kind);
-    void SetValue(int32_t value);
-};
+#include "scenario/DIBOverlap.h"  // EffectParam, the transition record
 
 class CDIBBaseScreen : public CBaseGame {
 public:

@@ -1,10 +1,43 @@
 #include "game/RootFlow.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "game/Input.h"
+#include "image/DIBImage.h"
+#include "resource/ByteIO.h"
+#include "scenario/SnrBuffer.h"
 #include "shell/BackBuffer.h"
 #include "shell/MainWindow.h"
 #include "shell/Trace.h"
 
+// ---- music change record ------------------------------------------------------------
+
+std::string BGMChange::Name() const {
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    return std::string(p, strnlen(p, kNameSize - 1));
+}
+int32_t BGMChange::Flags() const { return byteio::S32(&bytes[256]); }
+int32_t BGMChange::Wait() const { return byteio::S32(&bytes[260]); }
+int32_t BGMChange::FadeIn() const { return byteio::S32(&bytes[264]); }
+int32_t BGMChange::FadeOut() const { return byteio::S32(&bytes[268]); }
+void BGMChange::SetName(const char* name) {
+    std::memset(bytes.data(), 0, kNameSize);
+    if (name) std::memcpy(bytes.data(), name, std::min(std::strlen(name), kNameSize - 1));
+}
+void BGMChange::SetFlags(int32_t v) { byteio::Put32(&bytes[256], uint32_t(v)); }
+void BGMChange::SetWait(int32_t v) { byteio::Put32(&bytes[260], uint32_t(v)); }
+void BGMChange::SetFadeIn(int32_t v) { byteio::Put32(&bytes[264], uint32_t(v)); }
+void BGMChange::SetFadeOut(int32_t v) { byteio::Put32(&bytes[268], uint32_t(v)); }
+
+// ---- the flow -----------------------------------------------------------------------
+
+namespace {
+int32_t MoveTime() { return gpMainWindow ? gpMainWindow->GetMoveTime() : 30; }
+}  // namespace
+
 CRootFlow::CRootFlow() { Trace("CRootFlow::CRootFlow"); }
+
 CRootFlow::~CRootFlow() {
     Trace("CRootFlow::~CRootFlow");
     Release();
@@ -13,41 +46,261 @@ CRootFlow::~CRootFlow() {
 bool CRootFlow::Initialize() {
     Trace("CRootFlow::Initialize");
     Release();
+    {
+        // The game cannot start without its first scenario.
+        auto start = std::make_unique<CSnrBuffer>();
+        if (!start->Read("START")) {
+            if (gpMainWindow) gpMainWindow->ErrorMsg("データを読み込めませんでした。");
+            return false;
+        }
+    }
+    mpOverlap = std::make_unique<CDIBOverlap>();
+    for (auto& image : mpOVImage) {
+        image = std::make_unique<CDIBImage>();
+        image->Create(CBackBuffer::kWidth, CBackBuffer::kHeight);
+        if (!image->GetBits()) {
+            if (gpMainWindow) gpMainWindow->ErrorMemory("CRootFlow", "mpOVImage");
+            return false;
+        }
+        image->FillFull(0);
+    }
     return true;
 }
 
 void CRootFlow::Release() {
     Trace("CRootFlow::Release");
-    mpPending.reset();
     mpCurrent.reset();
+    mpNext.reset();
+    DeleteStack();
+    mpOverlap.reset();
+    for (auto& image : mpOVImage) image.reset();
+    mChanging = false;
+    mTwoStage = false;
+    mBGMChangeOn = false;
+    mBGMState = kBgmWait;
+    mSkip = false;
 }
 
-bool CRootFlow::ChangeScreen(const EffectParam*, const EffectParam*, const void*, CDIBBaseScreen* screen,
-                             bool keep) {
+void CRootFlow::DeleteStack() {
+    for (int32_t i = mStackCount; i-- > 0;) mpStack[size_t(i)].reset();
+    mStackCount = 0;
+}
+
+CDIBBaseScreen* CRootFlow::GetStackScreen(int32_t index) const {
+    if (index < 0 || index >= mStackCount) return nullptr;
+    return mpStack[size_t(index)].get();
+}
+
+void CRootFlow::TakeStartPicture() {
+    if (!Image(0)) return;
+    if (mpCurrent) mpCurrent->CopyImage(Image(0));
+    else Image(0)->FillFull(0);
+}
+
+void CRootFlow::StartMusicChange(const BGMChange* bgm) {
+    if (!bgm) {
+        mBGMChangeOn = false;
+        return;
+    }
+    mBGMChangeOn = true;
+    mBGMChange = *bgm;
+    mBGMTimer = 0;
+    mSkip = false;
+    mBGMState = kBgmWait;
+    if (mBGMChange.Flags() & BGMChange::kPlay) mpMusic->Cache(mBGMChange.Name().c_str());
+}
+
+bool CRootFlow::ChangeScreen(const EffectParam* effect, const EffectParam* effect2, const BGMChange* bgm,
+                             CDIBBaseScreen* screen, bool keep) {
     Trace("CRootFlow::ChangeScreen");
-    mpPending.reset(screen);
+    std::unique_ptr<CDIBBaseScreen> incoming(screen);
+    if (mChanging) return false;  // one change at a time; the unused screen goes
+    if (!keep) DeleteStack();
+    mpNext = std::move(incoming);
+    mKeep = keep;
+    mChanging = true;
+    const EffectParam none;
+    TakeStartPicture();
+    if (!effect2) {
+        if (Image(1)) {
+            if (mpNext) {
+                mpNext->OnChangeScreen1st();
+                mpNext->CopyImage(Image(1));
+            } else {
+                Image(1)->FillFull(0);
+            }
+        }
+        if (mpOverlap) mpOverlap->InitEffect(Image(0), Image(1), effect ? *effect : none);
+        mTwoStage = false;
+    } else {
+        if (Image(1)) Image(1)->FillFull(mMidColor);
+        if (mpOverlap) mpOverlap->InitEffect(Image(0), Image(1), effect ? *effect : none);
+        mTwoStage = true;
+        mEffect2 = *effect2;
+    }
+    StartMusicChange(bgm);
     return true;
+}
+
+bool CRootFlow::ReturnScreen(const EffectParam* effect, const EffectParam* effect2, const BGMChange* bgm,
+                             int32_t count) {
+    Trace("CRootFlow::ReturnScreen");
+    if (mChanging || count < 1) return false;
+    for (int32_t i = 0; i < count - 1; ++i) {
+        if (mStackCount == 0) return false;
+        mpStack[size_t(--mStackCount)].reset();
+    }
+    if (mStackCount == 0) return false;
+    mpNext = std::move(mpStack[size_t(--mStackCount)]);
+    mKeep = false;
+    mChanging = true;
+    const EffectParam none;
+    TakeStartPicture();
+    if (!effect2) {
+        // The returning screen is shown as it was left: no OnChangeScreen1st.
+        if (Image(1)) mpNext->CopyImage(Image(1));
+        if (mpOverlap) mpOverlap->InitEffect(Image(0), Image(1), effect ? *effect : none);
+        mTwoStage = false;
+    } else {
+        if (Image(1)) Image(1)->FillFull(mMidColor);
+        if (mpOverlap) mpOverlap->InitEffect(Image(0), Image(1), effect ? *effect : none);
+        mTwoStage = true;
+        mEffect2 = *effect2;
+    }
+    StartMusicChange(bgm);
+    return true;
+}
+
+bool CRootFlow::MoveMusic() {
+    Trace("CRootFlow::MoveMusic");
+    bool proceed = true;
+    if (mSkip) {
+        mpMusic->FinishFade();
+        mBGMTimer = mBGMChange.Wait();
+    }
+    const int32_t flags = mBGMChange.Flags();
+    switch (mBGMState) {
+        case kBgmWait:
+            if (mBGMTimer < mBGMChange.Wait())
+                mBGMTimer = int32_t(std::min<int64_t>(int64_t(mBGMTimer) + MoveTime(), mBGMChange.Wait()));
+            else
+                mBGMState = kBgmStop;
+            break;
+        case kBgmStop:
+            if (flags & BGMChange::kStop) {
+                mpMusic->Stop(mBGMChange.FadeOut());
+                mBGMState = kBgmStopping;
+            } else {
+                mBGMState = kBgmPlay;
+            }
+            proceed = false;
+            break;
+        case kBgmStopping:
+            if (mpMusic->IsPlaying() || mpMusic->IsFading()) proceed = false;
+            else mBGMState = kBgmPlay;
+            break;
+        case kBgmPlay: {
+            const std::string name = mBGMChange.Name();
+            if ((flags & BGMChange::kPlay) && (flags & BGMChange::kRestart)) {
+                // Music that cannot be read is skipped rather than waited for.
+                if (mpMusic->Read(name.c_str())) {
+                    mpMusic->Play(mBGMChange.FadeIn(), true);
+                    mBGMState = kBgmStarting;
+                } else {
+                    mBGMState = kBgmDone;
+                }
+            } else if (flags & BGMChange::kPlay) {
+                // Started here, found playing by the next frame.
+                if (!mpMusic->CheckPlaying(name.c_str()) && mpMusic->Read(name.c_str()))
+                    mpMusic->Play(mBGMChange.FadeIn(), true);
+                else
+                    mBGMState = kBgmDone;
+            } else {
+                mBGMState = kBgmDone;
+            }
+            break;
+        }
+        case kBgmStarting:
+            if (mpMusic->IsPlaying() && !mpMusic->IsFading()) mBGMState = kBgmDone;
+            break;
+        case kBgmDone:
+        default:
+            mBGMState = kBgmWait;
+            mSkip = false;
+            mBGMChangeOn = false;
+            break;
+    }
+    return proceed;
+}
+
+void CRootFlow::CompleteChange() {
+    Trace("CRootFlow::CompleteChange");
+    if (mKeep && mpCurrent && mStackCount < kStackSize) mpStack[size_t(mStackCount++)] = std::move(mpCurrent);
+    mpCurrent.reset();  // not kept, or no room left to keep it
+    mChanging = false;
+    if (mpNext) {
+        mpNext->OnChangeScreen2nd();
+        mpCurrent = std::move(mpNext);
+        mpCurrent->ResetForcusInAll();
+    } else {
+        plat::PostMessage(plat::WM_CLOSE);  // a change to no screen ends the program
+    }
 }
 
 void CRootFlow::Move() {
     Trace("CRootFlow::Move");
-    if (mpPending) {
-        mpCurrent = std::move(mpPending);
-        mpCurrent->OnChangeScreen1st();
-        mpCurrent->OnChangeScreen2nd();
-        if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll();
-    }
-    if (!mpCurrent) {
-        gpMainWindow->SetForceClose(true);
-        plat::PostMessage(plat::WM_CLOSE);
+    const bool effectActive = mpOverlap && mpOverlap->IsActive();
+    if (!effectActive && !mBGMChangeOn && !mChanging) {
+        if (mpCurrent) {
+            mpCurrent->Move();
+            mpCurrent->UpdateForcus();
+            mpCurrent->Update();
+        }
         return;
     }
-    mpCurrent->Move();
-    mpCurrent->UpdateForcus();
-    mpCurrent->Update();
+    bool proceed = true;
+    if (mBGMChangeOn) proceed = MoveMusic();
+    CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    if ((input && input->CheckKeyTbl(keytbl::kEffectSkip)) || IsNoneEffect()) {
+        if (mpOverlap) mpOverlap->SetSkipRequest(true);
+        mSkip = true;
+    }
+    if (mpOverlap) mpOverlap->Move(MoveTime());
+    // A transition the overlap does not run (number 0 or unknown) is over at
+    // once: the change then completes as a cut.
+    if (!mpOverlap || !mpOverlap->IsActive()) {
+        if (mTwoStage) {
+            if (proceed) {
+                if (Image(0)) Image(0)->FillFull(mMidColor);
+                if (Image(1)) {
+                    if (mpNext) {
+                        mpNext->OnChangeScreen1st();
+                        mpNext->CopyImage(Image(1));
+                    } else {
+                        Image(1)->FillFull(0);
+                    }
+                }
+                if (mpOverlap) mpOverlap->InitEffect(Image(0), Image(1), mEffect2);
+                mTwoStage = false;
+            }
+        } else if (!mBGMChangeOn && mChanging) {
+            CompleteChange();
+        }
+    }
+    if (CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr) back->AddDirtyAll();
 }
 
 void CRootFlow::Draw(CDIBImage* target) {
     Trace("CRootFlow::Draw");
-    if (mpCurrent) mpCurrent->Draw(target);
+    if (!target) return;
+    if (mpOverlap && mpOverlap->IsActive()) {
+        mpOverlap->Draw(target);
+        return;
+    }
+    if (!mpCurrent || mChanging) return;  // the back buffer keeps its picture
+    if (mBGMChangeOn) {
+        target->FillFull(0);
+        return;
+    }
+    mpCurrent->Draw(target);
 }

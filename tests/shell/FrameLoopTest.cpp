@@ -87,6 +87,7 @@ TEST_F(FrameLoopTest, ResetLossTimeRestartsThePeriod) {
 
 TEST_F(FrameLoopTest, StartGameShowsAScreenAndDrawsIt) {
     FrameAfter(30);
+    FrameAfter(30);  // the entry cut is drawn for one frame; the next one makes the screen current
     ASSERT_NE(gpMainWindow->GetRootFlow(), nullptr);
     EXPECT_NE(gpMainWindow->GetRootFlow()->GetCurrentScreen(), nullptr);
     EXPECT_GT(plat::PresentCount(), 0u);

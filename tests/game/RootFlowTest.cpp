@@ -1,0 +1,381 @@
+// The screen flow: changes with and without keeping, returns, two stages
+// through black, skips, music changes and the change to no screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameTestUtil.h"
+#include "TestUtil.h"
+#include "game/Input.h"
+#include "game/RootFlow.h"
+#include "image/DIBImage.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A screen that records what the flow does with it. With a colour it has its
+// images and shows that colour.
+class ProbeScreen : public CDIBBaseScreen {
+public:
+    ProbeScreen(Log& log, std::string name, uint32_t color = 0)
+        : CDIBBaseScreen(nullptr), mLog(log), mName(std::move(name)) {
+        if (color) {
+            Initialize();
+            mpBackImage->FillFull(color);
+            mpBackImage->Copy(mpDrawImage.get(), 0, 0, 0, 0, 800, 600);
+        }
+    }
+    ~ProbeScreen() override { mLog.push_back(mName + ":deleted"); }
+    void OnChangeScreen1st() override { mLog.push_back(mName + ":1st"); }
+    void OnChangeScreen2nd() override { mLog.push_back(mName + ":2nd"); }
+    void Move() override {
+        ++moves;
+        CDIBBaseScreen::Move();
+    }
+    int moves = 0;
+
+private:
+    Log& mLog;
+    std::string mName;
+};
+
+// A music player on the flow's own clock: fades take their time in Advance.
+class FakeMusic : public RootFlowMusic {
+public:
+    void Cache(const char* name) override { calls.push_back(std::string("Cache ") + name); }
+    void Stop(int32_t fadeOut) override {
+        calls.push_back("Stop " + std::to_string(fadeOut));
+        if (playing.empty()) return;
+        fadeLeft = fadeOut;
+        fadingOut = true;
+        if (fadeLeft <= 0) FinishFade();
+    }
+    bool Read(const char* name) override {
+        calls.push_back(std::string("Read ") + name);
+        loaded = name;
+        return readable.count(name) != 0;
+    }
+    void Play(int32_t fadeIn, bool loop) override {
+        calls.push_back("Play " + std::to_string(fadeIn));
+        playing = loaded;
+        fadeLeft = fadeIn;
+        fadingOut = false;
+    }
+    bool CheckPlaying(const char* name) override { return playing == name; }
+    bool IsPlaying() override { return !playing.empty(); }
+    bool IsFading() override { return fadeLeft > 0; }
+    void FinishFade() override {
+        if (fadeLeft > 0) calls.push_back("FinishFade");
+        fadeLeft = 0;
+        if (fadingOut) playing.clear();
+        fadingOut = false;
+    }
+    void Advance(int32_t ms) {
+        if (fadeLeft <= 0) return;
+        fadeLeft = std::max(0, fadeLeft - ms);
+        if (fadeLeft == 0) FinishFade();
+    }
+    std::vector<std::string> calls;
+    std::set<std::string> readable;
+    std::string playing, loaded;
+    int32_t fadeLeft = 0;
+    bool fadingOut = false;
+};
+
+EffectParam Effect(int32_t kind, int32_t time) {
+    EffectParam p;
+    p.SetKind(kind);
+    p.SetValue(time);
+    return p;
+}
+
+class RootFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testutil::MakeEmptyGame(mDir.Path());
+        gInstallPath = mDir.Path();
+        gIniPath = gInstallPath + "Novel.ini";
+        gpMainWindow = new CMainWindow();
+        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+        plat::Sleep(CInput::kDeadTime);  // input is live from here on
+        ASSERT_TRUE(mFlow.Initialize());
+        mTarget.Create(800, 600);
+    }
+    void TearDown() override {
+        mFlow.Release();
+        delete gpMainWindow;
+        gpMainWindow = nullptr;
+    }
+    // One frame of the flow: input, music clock, Move, Draw.
+    void Frame() {
+        plat::Sleep(30);
+        gpMainWindow->GetInput()->Poll();
+        mMusic.Advance(30);
+        mFlow.Move();
+        mFlow.Draw(&mTarget);
+    }
+    // Frames until no change is pending; returns how many it took.
+    int FramesToComplete(int limit = 200) {
+        for (int n = 1; n <= limit; ++n) {
+            Frame();
+            if (!mFlow.IsChanging()) return n;
+        }
+        return -1;
+    }
+    // Makes `screen` current through a cut.
+    ProbeScreen* Show(ProbeScreen* screen, bool keep) {
+        const EffectParam cut = Effect(1, 1);
+        EXPECT_TRUE(mFlow.ChangeScreen(&cut, nullptr, nullptr, screen, keep));
+        EXPECT_EQ(FramesToComplete(), 2);
+        return screen;
+    }
+    uint32_t Pixel() const { return mTarget.GetBits()[400 * 800 + 300]; }
+
+    gametest::PlatformScope mPlatform;
+    testutil::TempDir mDir;
+    CRootFlow mFlow;
+    FakeMusic mMusic;
+    CDIBImage mTarget;
+    Log mLog;
+};
+
+}  // namespace
+
+TEST_F(RootFlowTest, KeepStacksTheOldScreenAndNoKeepDeletesTheStackAtOnce) {
+    Show(new ProbeScreen(mLog, "A"), false);
+    Show(new ProbeScreen(mLog, "B"), true);
+    Show(new ProbeScreen(mLog, "C"), true);
+    EXPECT_EQ(mFlow.GetStackCount(), 2);
+    mLog.clear();
+    const EffectParam fade = Effect(2, 90);
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, nullptr, new ProbeScreen(mLog, "D"), false));
+    // The stacked screens go before the transition starts; the current one at its end.
+    EXPECT_EQ(mLog, (Log{"B:deleted", "A:deleted", "D:1st"}));
+    EXPECT_EQ(mFlow.GetStackCount(), 0);
+    EXPECT_EQ(FramesToComplete(), 4);
+    EXPECT_EQ(mLog, (Log{"B:deleted", "A:deleted", "D:1st", "C:deleted", "D:2nd"}));
+}
+
+TEST_F(RootFlowTest, ReturnScreenCounts) {
+    ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
+    Show(new ProbeScreen(mLog, "B"), true);
+    mLog.clear();
+    const EffectParam cut = Effect(1, 1);
+    ASSERT_TRUE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 1));
+    EXPECT_EQ(FramesToComplete(), 2);
+    // No OnChangeScreen1st for a screen that comes back; the left one is deleted.
+    EXPECT_EQ(mLog, (Log{"B:deleted", "A:2nd"}));
+    EXPECT_EQ(mFlow.GetCurrentScreen(), a);
+
+    Show(new ProbeScreen(mLog, "B"), true);
+    Show(new ProbeScreen(mLog, "C"), true);  // stack: A, B
+    mLog.clear();
+    ASSERT_TRUE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 2));
+    EXPECT_EQ(mLog, (Log{"B:deleted"}));  // the top one goes at once
+    EXPECT_EQ(FramesToComplete(), 2);
+    EXPECT_EQ(mFlow.GetCurrentScreen(), a);
+    EXPECT_EQ(mFlow.GetStackCount(), 0);
+}
+
+TEST_F(RootFlowTest, ReturnScreenWithTooSmallAStackStartsNoChange) {
+    ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
+    ProbeScreen* b = Show(new ProbeScreen(mLog, "B"), true);
+    ProbeScreen* c = Show(new ProbeScreen(mLog, "C"), true);
+    mLog.clear();
+    const EffectParam cut = Effect(1, 1);
+    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 0));
+    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, -3));
+    EXPECT_EQ(mFlow.GetStackCount(), 2);
+    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 3));
+    EXPECT_EQ(mLog, (Log{"B:deleted", "A:deleted"}));  // what was popped is gone
+    EXPECT_EQ(mFlow.GetStackCount(), 0);
+    EXPECT_FALSE(mFlow.IsChanging());
+    Frame();
+    EXPECT_EQ(mFlow.GetCurrentScreen(), c);
+    EXPECT_EQ(c->moves, 1);
+    (void)a, (void)b;
+}
+
+TEST_F(RootFlowTest, AChangeWhilePendingIsIgnoredAndItsScreenDeleted) {
+    Show(new ProbeScreen(mLog, "A"), false);
+    const EffectParam fade = Effect(2, 300);
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, nullptr, new ProbeScreen(mLog, "B"), false));
+    mLog.clear();
+    EXPECT_FALSE(mFlow.ChangeScreen(&fade, nullptr, nullptr, new ProbeScreen(mLog, "X"), false));
+    EXPECT_FALSE(mFlow.ReturnScreen(&fade, nullptr, nullptr, 1));
+    EXPECT_EQ(mLog, (Log{"X:deleted"}));
+    FramesToComplete();
+    EXPECT_EQ(mLog, (Log{"X:deleted", "A:deleted", "B:2nd"}));
+}
+
+TEST_F(RootFlowTest, ScreensDoNotMoveDuringATransition) {
+    ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
+    Frame();
+    EXPECT_EQ(a->moves, 1);
+    const EffectParam fade = Effect(2, 90);
+    auto* b = new ProbeScreen(mLog, "B");
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, b, true);
+    EXPECT_EQ(FramesToComplete(), 4);
+    EXPECT_EQ(a->moves, 1);
+    EXPECT_EQ(b->moves, 0);
+    Frame();
+    EXPECT_EQ(b->moves, 1);
+}
+
+TEST_F(RootFlowTest, TwoStagesGoThroughBlack) {
+    constexpr uint32_t kOld = 0xFF8080F0u, kNew = 0xFF20C020u;
+    Show(new ProbeScreen(mLog, "A", kOld), false);
+    Frame();
+    EXPECT_EQ(Pixel(), kOld);
+    mLog.clear();
+    const EffectParam first = Effect(2, 60), second = Effect(2, 60);
+    ASSERT_TRUE(mFlow.ChangeScreen(&first, &second, nullptr, new ProbeScreen(mLog, "B", kNew), false));
+    EXPECT_TRUE(mFlow.IsTwoStage());
+    EXPECT_EQ(mLog, Log{});  // the new screen is not asked for its picture yet
+    Frame();                 // 30 of 60 ms toward black
+    EXPECT_EQ(Pixel(), 0x7F404078u);  // each channel c of the old picture: (c * 128) >> 8
+    Frame();  // end of the first stage: black
+    EXPECT_EQ(Pixel(), 0u);
+    Frame();  // the second stage starts from black
+    EXPECT_FALSE(mFlow.IsTwoStage());
+    EXPECT_EQ(mLog, Log{"B:1st"});
+    Frame();
+    Frame();
+    EXPECT_EQ(Pixel(), kNew);
+    EXPECT_TRUE(mFlow.IsChanging());
+    Frame();
+    EXPECT_FALSE(mFlow.IsChanging());
+    EXPECT_EQ(mLog, (Log{"B:1st", "A:deleted", "B:2nd"}));
+}
+
+TEST_F(RootFlowTest, SkipKeysFinishTheTransitionAtItsNextMove) {
+    Show(new ProbeScreen(mLog, "A"), false);
+    const EffectParam fade = Effect(2, 3000);
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, new ProbeScreen(mLog, "B"), false);
+    Frame();
+    EXPECT_EQ(mFlow.GetOverlap()->GetElapsed(), 30);
+    plat::SetKeyState(plat::VK_RETURN, true);
+    Frame();  // Enter pressed in this poll: the end state
+    EXPECT_EQ(mFlow.GetOverlap()->GetElapsed(), 3000);
+    Frame();
+    EXPECT_FALSE(mFlow.IsChanging());
+    plat::SetKeyState(plat::VK_RETURN, false);
+}
+
+TEST_F(RootFlowTest, AChangeToNoScreenClosesTheWindow) {
+    Show(new ProbeScreen(mLog, "A"), false);
+    plat::Message m;
+    while (plat::PeekMessage(m)) {
+    }
+    const EffectParam cut = Effect(1, 1);
+    ASSERT_TRUE(mFlow.ChangeScreen(&cut, nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(FramesToComplete(), 2);
+    EXPECT_EQ(mFlow.GetCurrentScreen(), nullptr);
+    bool closed = false;
+    while (plat::PeekMessage(m)) closed |= m.id == plat::WM_CLOSE;
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(RootFlowTest, TransitionsTheOverlapDoesNotRunCompleteAsACut) {
+    ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
+    const EffectParam none = Effect(0, 0);
+    ASSERT_TRUE(mFlow.ChangeScreen(&none, nullptr, nullptr, new ProbeScreen(mLog, "B"), true));
+    EXPECT_EQ(FramesToComplete(), 1);
+    EXPECT_EQ(mFlow.GetStackScreen(0), a);
+    ASSERT_TRUE(mFlow.ChangeScreen(nullptr, nullptr, nullptr, new ProbeScreen(mLog, "C"), true));
+    EXPECT_EQ(FramesToComplete(), 1);
+}
+
+TEST_F(RootFlowTest, AFullStackDeletesInsteadOfOverflowing) {
+    Show(new ProbeScreen(mLog, "S"), false);
+    const EffectParam none;
+    for (int i = 0; i < CRootFlow::kStackSize + 2; ++i) {
+        ASSERT_TRUE(mFlow.ChangeScreen(&none, nullptr, nullptr, new ProbeScreen(mLog, "S"), true));
+        FramesToComplete();
+    }
+    EXPECT_EQ(mFlow.GetStackCount(), CRootFlow::kStackSize);
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), "S:deleted"), 2);
+}
+
+TEST_F(RootFlowTest, MusicChangeHoldsTheCompletionUntilTheNewMusicPlays) {
+    mFlow.SetMusic(&mMusic);
+    mMusic.playing = "OLD";
+    mMusic.readable = {"NEW"};
+    Show(new ProbeScreen(mLog, "A", 0xFF404040u), false);
+    BGMChange bgm;
+    bgm.SetName("NEW");
+    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
+    bgm.SetFadeOut(500);
+    bgm.SetFadeIn(500);
+    const EffectParam fade = Effect(2, 300);
+    auto* b = new ProbeScreen(mLog, "B", 0xFF00FF00u);
+    ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, &bgm, b, false));
+    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache NEW"}));
+    int transitionEnd = -1, oldGone = -1, newPlaying = -1, completed = -1;
+    for (int n = 1; n <= 100 && completed < 0; ++n) {
+        Frame();
+        if (transitionEnd < 0 && !mFlow.GetOverlap()->IsActive()) transitionEnd = n;
+        if (oldGone < 0 && mMusic.playing != "OLD") oldGone = n;
+        if (newPlaying < 0 && mMusic.playing == "NEW") newPlaying = n;
+        if (!mFlow.IsChanging()) completed = n;
+        if (transitionEnd > 0 && completed < 0) EXPECT_EQ(Pixel(), 0xFF00FF00u) << n;  // frozen on the end picture
+    }
+    EXPECT_EQ(transitionEnd, 11);  // 300 ms in 10 moves (the last shows the end), the 11th ends it
+    EXPECT_GT(oldGone, transitionEnd);  // 500 ms of fade-out from frame 2
+    EXPECT_GT(newPlaying, oldGone);
+    EXPECT_GT(completed, newPlaying);
+    EXPECT_EQ(mFlow.GetCurrentScreen(), b);
+    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache NEW", "Stop 500", "Read NEW", "Play 500"}));
+    EXPECT_FALSE(mFlow.IsBGMChange());
+}
+
+TEST_F(RootFlowTest, MusicAlreadyPlayingIsKeptAndSkipCutsTheWait) {
+    mFlow.SetMusic(&mMusic);
+    mMusic.playing = "SAME";
+    mMusic.readable = {"SAME"};
+    Show(new ProbeScreen(mLog, "A"), false);
+    BGMChange bgm;
+    bgm.SetName("SAME");
+    bgm.SetFlags(BGMChange::kPlay);
+    bgm.SetWait(5000);
+    const EffectParam fade = Effect(2, 3000);
+    mFlow.ChangeScreen(&fade, nullptr, &bgm, new ProbeScreen(mLog, "B"), false);
+    Frame();
+    plat::SetKeyState(plat::VK_LBUTTON, true);
+    plat::SetCursorPos(100, 100);
+    const int frames = FramesToComplete();
+    plat::SetKeyState(plat::VK_LBUTTON, false);
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 8);  // neither the 3 s transition nor the 5 s wait ran out
+    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache SAME"}));  // not restarted, not faded
+    EXPECT_EQ(mMusic.playing, "SAME");
+}
+
+TEST_F(RootFlowTest, WithoutAMusicPlayerEveryMusicChangeCompletes) {
+    Show(new ProbeScreen(mLog, "A"), false);
+    for (int32_t flags : {0, 1, 2, 3, 4, 5, 7}) {
+        BGMChange bgm;
+        bgm.SetName("ANY");
+        bgm.SetFlags(flags);
+        bgm.SetWait(60);
+        bgm.SetFadeOut(500);
+        bgm.SetFadeIn(500);
+        const EffectParam cut = Effect(1, 1);
+        ASSERT_TRUE(mFlow.ChangeScreen(&cut, nullptr, &bgm, new ProbeScreen(mLog, "B"), false));
+        EXPECT_GT(FramesToComplete(20), 0) << "flags " << flags;
+    }
+}
+
+TEST_F(RootFlowTest, InitializeNeedsTheStartScenario) {
+    CRootFlow flow;
+    std::remove((mDir.Path() + "MSD/START.MSD").c_str());
+    // The archive is a folder: the file is looked up at each read.
+    EXPECT_FALSE(flow.Initialize());
+}
