@@ -24,6 +24,8 @@ void CDIBImage::Release() {
     mWidth = mHeight = mByteSize = 0;
     mRegion.reset();
     mpRegionData.reset();
+    mSpanTable = {};
+    mSampleRow = {};
     mClip = {};
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -45,7 +46,12 @@ bool SameName(const std::string& a, const std::string& b) {
 
 // The file and face index of an installed family of exactly this name.
 bool FindFamily(const std::string& family, std::string& file, int& index) {
-    if (!FcInit()) return false;
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);  // frees the configuration (leak checkers see it otherwise)
+        return true;
+    }();
+    if (!ready) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -84,9 +90,23 @@ bool Resolve(const std::string& faceName, std::string& file, int& index) {
     return FindFamily(faceName, file, index);
 }
 
+// Face name -> file and index (empty file: not installed). Looked up once per
+// name: a fontconfig match is slow next to drawing a line of text.
+struct Location {
+    std::string file;
+    int index = 0;
+};
+std::map<std::string, Location>& Locations() {
+    static std::map<std::string, Location> m;
+    return m;
+}
+
+// Fonts stay open for the whole run, one per face and settings, so that the
+// glyphs a screen renders are kept when it ends its font and a later one
+// begins the same.
 using Key = std::tuple<std::string, int, int, bool, bool>;  // file, index, height, bold, italic
-std::map<Key, std::weak_ptr<Font>>& Registry() {
-    static std::map<Key, std::weak_ptr<Font>> r;
+std::map<Key, std::shared_ptr<Font>>& Registry() {
+    static std::map<Key, std::shared_ptr<Font>> r;
     return r;
 }
 
@@ -146,10 +166,20 @@ Font::Font(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Open(const std::string& faceName, int height, int weight, bool italic) {
-    std::string file;
-    int index = 0;
     std::lock_guard<std::mutex> guard(gLibraryLock);
-    if (!Resolve(faceName, file, index)) return nullptr;
+    auto located = Locations().find(faceName);
+    if (located == Locations().end()) {
+        Location where;
+        if (!Resolve(faceName, where.file, where.index)) where.file.clear();
+        located = Locations().emplace(faceName, where).first;
+    }
+    const std::string file = located->second.file;
+    const int index = located->second.index;
+    if (file.empty()) return nullptr;
+    height = std::clamp(height, -1024, 1024);
+    const bool bold = weight >= 600;
+    const Key key{file, index, height, bold, italic};
+    if (auto it = Registry().find(key); it != Registry().end()) return it->second;
     if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) {
         gLibrary = nullptr;
         return nullptr;
@@ -179,14 +209,8 @@ std::shared_ptr<Font> Font::Open(const std::string& faceName, int height, int we
     else
         ppem = 16;
     ppem = std::clamp(ppem, 1, 1024);
-    const bool bold = weight >= 600;
     const bool faceBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     const bool faceItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    Key key{file, index, height, bold, italic};
-    if (auto existing = Registry()[key].lock()) {
-        FT_Done_Face(face);
-        return existing;
-    }
     if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)) != 0) {
         FT_Done_Face(face);
         return nullptr;
@@ -207,7 +231,7 @@ std::shared_ptr<Font> Font::Open(const std::string& faceName, int height, int we
                           ? int(std::lround(os2->yStrikeoutPosition * double(ppem) / upem))
                           : impl->ascent / 3;
     auto font = std::make_shared<Font>(std::move(impl));
-    Registry()[key] = font;
+    Registry()[key] = font;  // kept: see Registry
     return font;
 }
 

@@ -24,7 +24,7 @@ public:
     // height, ascent plus descent; < 0: character height, the em size;
     // 0: a default size). Weight 600 and above is drawn bold (emboldened when
     // the face has no bold of its own). Null when no installed face answers
-    // to the name. Fonts of equal settings are shared.
+    // to the name. Fonts of equal settings are shared and stay open for the run.
     static std::shared_ptr<Font> Open(const std::string& faceName, int height, int weight, bool italic);
 
     ~Font();

@@ -226,6 +226,13 @@ TEST(TextPictureTest, JapaneseLineWithShadowAsPng) {
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "drawstring.png").string();
     ASSERT_TRUE(WritePng(*img, path));
+    // The start of the first line four times enlarged, to judge the anti-aliasing.
+    auto crop = Make(240, 36, 0), zoom = Make(960, 144, 0);
+    img->Copy(crop.get(), 0, 0, 12, 8, 240, 36);
+    VertexSet v;
+    crop->SetStretchVertex(v, 0, 0, 960, 144, 0xFFFFFFFFu);
+    crop->StretchBltCopy(zoom.get(), v, false);
+    ASSERT_TRUE(WritePng(*zoom, (dir / "drawstring-zoom.png").string()));
     std::printf("text picture: %s\n", path.c_str());
 }
 
