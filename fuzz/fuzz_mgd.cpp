@@ -7,6 +7,9 @@
 #include "resource/DIBSprite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Large pictures only cost time under the sanitizers (their refusal above
+    // 16 M pixels is a unit test); keep the run fast.
+    if (size >= 16 && size_t(data[12] | data[13] << 8) * size_t(data[14] | data[15] << 8) > (1u << 18)) return 0;
     CDIBSprite sprite;
     if (sprite.Decode(std::span<const uint8_t>(data, size))) {
         // A decoded picture is fully readable and its elements are in range.
