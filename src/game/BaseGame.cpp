@@ -1,6 +1,12 @@
 #include "game/BaseGame.h"
 
+#include <memory>
+
 #include "game/DIBBaseCtrl.h"
+#include "game/DIBButtonCtrl.h"
+#include "game/DIBCheckCtrl.h"
+#include "game/DIBImageCtrl.h"
+#include "game/DIBScrollCtrl.h"
 #include "shell/MainWindow.h"
 #include "shell/Trace.h"
 
@@ -33,10 +39,19 @@ void CBaseGame::DeleteAllControls() {
     }
 }
 
-CDIBBaseCtrl* CBaseGame::MakeControl(int32_t kind, const uint8_t* record) {
+CDIBBaseCtrl* CBaseGame::MakeControl(int32_t kind, const CtrlParam* record) {
     Trace("CBaseGame::MakeControl");
-    // The control kinds (1 button, 2 check, 3 scroll, 100 image) join here.
-    return nullptr;
+    std::unique_ptr<CDIBBaseCtrl> control;
+    switch (kind) {
+        case 1: control = std::make_unique<CDIBButtonCtrl>(this); break;
+        case 2: control = std::make_unique<CDIBCheckCtrl>(this); break;
+        case 3: control = std::make_unique<CDIBScrollCtrl>(this); break;
+        case 100: control = std::make_unique<CDIBImageCtrl>(this); break;
+        default: return nullptr;
+    }
+    if (record && !control->Initialize(record)) return nullptr;
+    AppendControl(control.get());
+    return control.release();
 }
 
 void CBaseGame::AppendControl(CDIBBaseCtrl* control) {

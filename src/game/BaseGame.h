@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CDIBBaseCtrl;
+struct CtrlParam;
 class CDIBImage;
 
 // Timing record of an animated part, moved by MoveSprtMotion.
@@ -27,7 +28,9 @@ public:
 
     virtual bool Initialize();
     virtual void Release();
-    virtual CDIBBaseCtrl* MakeControl(int32_t kind, const uint8_t* record);
+    // Kind 1 button, 2 check box, 3 scroll bar, 100 image control; with a
+    // record the control is initialized from it. Null (list unchanged) on failure.
+    virtual CDIBBaseCtrl* MakeControl(int32_t kind, const CtrlParam* record);
     virtual void DeleteControl(int32_t id);
     virtual int32_t GetCtrlNum();
     virtual void Move();

@@ -91,6 +91,10 @@ public:
     int32_t GetElapsed() const { return mElapsed; }
     int32_t GetDuration() const { return mDuration; }
 
+    // Callers read mActive to wait for the end and set mSkipRequest to finish at once.
+    uint8_t mActive = 0;
+    uint8_t mSkipRequest = 0;
+
 protected:
     // What every set-up does: pictures, type, duration, elapsed 0, active.
     void Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration);
@@ -103,13 +107,11 @@ protected:
     void DrawBlt(CDIBImage* target);
     void DrawFade(CDIBImage* target);
 
-    uint8_t mActive = 0;
     CDIBImage* mpFromImage = nullptr;  // not owned
     CDIBImage* mpToImage = nullptr;    // not owned
     int32_t mType = kNone;
     int32_t mElapsed = 0;
     int32_t mDuration = 0;
-    uint8_t mSkipRequest = 0;
     // Effect state of the running effect (auxiliary pictures, surfaces,
     // precomputed values) joins here with the effects that need it; Release
     // frees it by type.

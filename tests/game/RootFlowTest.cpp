@@ -325,7 +325,9 @@ TEST_F(RootFlowTest, MusicChangeHoldsTheCompletionUntilTheNewMusicPlays) {
         if (oldGone < 0 && mMusic.playing != "OLD") oldGone = n;
         if (newPlaying < 0 && mMusic.playing == "NEW") newPlaying = n;
         if (!mFlow.IsChanging()) completed = n;
-        if (transitionEnd > 0 && completed < 0) EXPECT_EQ(Pixel(), 0xFF00FF00u) << n;  // frozen on the end picture
+        if (transitionEnd > 0 && completed < 0) {
+            EXPECT_EQ(Pixel(), 0xFF00FF00u) << n;  // frozen on the end picture
+        }
     }
     EXPECT_EQ(transitionEnd, 11);  // 300 ms in 10 moves (the last shows the end), the 11th ends it
     EXPECT_GT(oldGone, transitionEnd);  // 500 ms of fade-out from frame 2
