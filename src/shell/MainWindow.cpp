@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/Profile.h"
 #include "resource/FileJoin.h"
+#include "scenario/DIBSnrBaseScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "shell/BackBuffer.h"
 #include "shell/DebugMonitor.h"
@@ -130,7 +131,11 @@ bool CMainWindow::StartGame() {
     Trace("CMainWindow::StartGame");
     mpRootFlow = std::make_unique<CRootFlow>();
     bool ok = mpRootFlow->Initialize();
-    CDIBBaseScreen* screen = ok ? GetStartGameScreen() : nullptr;
+    CDIBBaseScreen* screen = nullptr;
+    if (ok && !mRunOptions.startScenario.empty())
+        screen = CDIBSnrBaseScreen::CreateForScenario(mRunOptions.startScenario.c_str());
+    else if (ok)
+        screen = GetStartGameScreen();
     if (screen) {
         EffectParam effect;
         screen->GetCallEffectParam(&effect);

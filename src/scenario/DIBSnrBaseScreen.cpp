@@ -1,0 +1,396 @@
+#include "scenario/DIBSnrBaseScreen.h"
+
+#include <cstring>
+
+#include "game/Input.h"
+#include "platform/Platform.h"
+#include "platform/Sjis.h"
+#include "resource/ByteIO.h"
+#include "save/SaveData.h"
+#include "scenario/DIBSnrVVram.h"
+#include "scenario/SnrServices.h"
+#include "shell/DebugMonitor.h"
+#include "shell/MainWindow.h"
+#include "shell/Trace.h"
+
+namespace {
+
+CDebugMonitor* Monitor() {
+    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+    return m && m->IsLoaded() ? m : nullptr;
+}
+
+}  // namespace
+
+CDIBSnrBaseScreen::CDIBSnrBaseScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
+    Trace("CDIBSnrBaseScreen::CDIBSnrBaseScreen");
+}
+
+CDIBSnrBaseScreen::~CDIBSnrBaseScreen() {
+    Trace("CDIBSnrBaseScreen::~CDIBSnrBaseScreen");
+    Release();
+}
+
+bool CDIBSnrBaseScreen::Initialize() { return Initialize(nullptr); }
+
+bool CDIBSnrBaseScreen::Initialize(const uint8_t* record) {
+    Trace("CDIBSnrBaseScreen::Initialize");
+    Release();
+    if (!CBaseGame::Initialize()) return false;
+    if (record)
+        std::memcpy(mInitRecord.data(), record, kInitRecordSize);
+    else
+        mInitRecord.fill(0);
+    mpSave = GetSnrSaveData();
+    if (!mpSave) {
+        gpMainWindow->ErrorETC("CDIBSnrBaseScreen", "mpSaveData");
+        return false;
+    }
+    // A new story (not a replay opened from another screen) starts with the
+    // game's variables cleared; the global ones (1000..1999) and the strings stay.
+    if (!GetParent()) std::fill_n(mpSave->mValues.begin(), CSaveData::kGameValueCount, 0);
+    if (CDebugMonitor* m = Monitor())
+        for (int i = 0; i < CSaveData::kGameValueCount; ++i) m->OVDOnUpdateValue(i, mpSave->mValues[size_t(i)]);
+
+    mpVVram = std::make_unique<CDIBSnrVVram>();
+    if (!mpVVram->Initialize()) {
+        gpMainWindow->ErrorETC("CDIBSnrBaseScreen", "mpVVram");
+        return false;
+    }
+    mpBuffer = std::make_unique<CSnrBuffer>();
+    mpBuffer->Initialize();
+    mpBuffer->SetValList(mpSave->mValues);
+    for (int i = 0; i < CSaveData::kStringCount; ++i) mpBuffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
+    mCmdContinue = false;
+    mWaitLimit = 0;
+    mWaitElapsed = 0;
+    mInputTrigger.fill(0);
+    mHalted = false;
+    mStep = 0;
+    mActive = true;
+    return true;
+}
+
+void CDIBSnrBaseScreen::Release() {
+    Trace("CDIBSnrBaseScreen::Release");
+    CDIBBaseScreen::Release();
+    mpVVram.reset();
+    mpBuffer.reset();
+    // No voice lowers the music any more: the music player's small-volume
+    // flag is cleared here once the screen reaches the music player.
+}
+
+bool CDIBSnrBaseScreen::Save(int32_t loadPoint) {
+    Trace("CDIBSnrBaseScreen::Save");
+    return true;
+}
+
+bool CDIBSnrBaseScreen::Load(const uint8_t* source) {
+    Trace("CDIBSnrBaseScreen::Load");
+    return true;
+}
+
+bool CDIBSnrBaseScreen::ReadScenario(const char* name) {
+    Trace("CDIBSnrBaseScreen::ReadScenario");
+    if (!mpBuffer || !name) return false;
+    // Read into a new buffer first, so that a file that cannot be read leaves
+    // the running scenario untouched.
+    auto buffer = std::make_unique<CSnrBuffer>();
+    buffer->Initialize();
+    if (!buffer->Read(name)) return false;
+    buffer->SetValList(mpSave->mValues);
+    for (int i = 0; i < CSaveData::kStringCount; ++i) buffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
+    mpBuffer = std::move(buffer);
+    mpSave->mScenarioName.fill(0);
+    std::strncpy(mpSave->mScenarioName.data(), mpBuffer->GetName(), mpSave->mScenarioName.size() - 1);
+    if (CDebugMonitor* m = Monitor()) m->OVDOnSnrFileChange(mpBuffer->GetName());
+    mStep = 0;
+    return true;
+}
+
+CDIBSnrBaseScreen* CDIBSnrBaseScreen::CreateForScenario(const char* name) {
+    Trace("CDIBSnrBaseScreen::CreateForScenario");
+    auto screen = std::make_unique<CDIBSnrBaseScreen>(nullptr);
+    if (!screen->Initialize()) return nullptr;
+    if (!screen->ReadScenario(name)) {
+        if (gpMainWindow) gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
+        return nullptr;
+    }
+    return screen.release();
+}
+
+void CDIBSnrBaseScreen::Move() {
+    Trace("CDIBSnrBaseScreen::Move");
+    const uint32_t start = plat::Now();
+    if (const CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr) {
+        static constexpr int kKeys[kLatchCount] = {plat::VK_LBUTTON, plat::VK_RBUTTON, plat::VK_RETURN,
+                                                   plat::VK_ESCAPE, plat::VK_SPACE};
+        for (int i = 0; i < kLatchCount; ++i)
+            if (input->keys[size_t(kKeys[i])].pressed) mInputTrigger[size_t(i)] = 1;
+    }
+    if (mWaitLimit != kNoLimit && mWaitElapsed < mWaitLimit)
+        mWaitElapsed += uint32_t(gpMainWindow ? gpMainWindow->GetMoveTime() : 30);
+    mCmdContinue = false;
+    uint32_t count = 0;
+    if (mpBuffer && !mHalted) {
+        CDebugMonitor* monitor = Monitor();
+        for (;;) {
+            mCmdContinue = false;
+            RunCommand(mpBuffer->GetCmdID());
+            ++count;
+            if (monitor) monitor->OVDOnSnrCmdChange(int32_t(mpBuffer->GetPos()));
+            if (!mCmdContinue || mHalted) break;
+            if (plat::Now() - start > kFrameBudget - 1 || count >= kFrameCommandLimit) break;
+        }
+    }
+    mLastCommandCount = count;
+    if (mpVVram) mpVVram->Move(mSkipMode);
+}
+
+void CDIBSnrBaseScreen::UpdateForcus() { CBaseGame::UpdateForcus(); }
+
+void CDIBSnrBaseScreen::Update() {}
+
+void CDIBSnrBaseScreen::Draw(CDIBImage* target) {
+    Trace("CDIBSnrBaseScreen::Draw");
+    if (mpVVram) mpVVram->Draw(target);
+}
+
+void CDIBSnrBaseScreen::CopyImage(CDIBImage* target) {
+    Trace("CDIBSnrBaseScreen::CopyImage");
+    if (mpVVram) mpVVram->Blt(target);
+}
+
+// ---- error reports ------------------------------------------------------------
+
+void CDIBSnrBaseScreen::Halt() {
+    Trace("CDIBSnrBaseScreen::Halt");
+    mHalted = true;
+    mCmdContinue = false;
+    if (!gpMainWindow) return;
+    gpMainWindow->SetForceClose(true);
+    plat::PostMessage(plat::WM_CLOSE);
+}
+
+void CDIBSnrBaseScreen::ErrorMsg(const char* name, const char* text, bool fatal) {
+    Trace("CDIBSnrBaseScreen::ErrorMsg");
+    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】%s", name, text);
+    if (fatal) Halt();
+}
+
+void CDIBSnrBaseScreen::ErrorNumParam(const char* name, int32_t count) {
+    Trace("CDIBSnrBaseScreen::ErrorNumParam");
+    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータ数が不正エラー(パラメータ数：%d個)", name, count);
+    Halt();
+}
+
+void CDIBSnrBaseScreen::ErrorTypeParam(const char* name, int32_t number) {
+    Trace("CDIBSnrBaseScreen::ErrorTypeParam");
+    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータタイプが不正エラー(パラメータ：%d番)", name, number);
+    Halt();
+}
+
+void CDIBSnrBaseScreen::ErrorParam(const char* name, int32_t number) {
+    Trace("CDIBSnrBaseScreen::ErrorParam");
+    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータが不正エラー(パラメータ：%d番)", name, number);
+    Halt();
+}
+
+void CDIBSnrBaseScreen::ErrorRead(const char* name, const char* file, bool fatal) {
+    Trace("CDIBSnrBaseScreen::ErrorRead");
+    // File names come from the scenario in Shift-JIS; the box shows UTF-8.
+    const std::string shown = plat::Sjis::ToUtf8(file ? file : "");
+    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】読み込みエラー(ファイル名：%s)", name, shown.c_str());
+    if (fatal) Halt();
+}
+
+void CDIBSnrBaseScreen::MoveCmdUnknow() {
+    Trace("CDIBSnrBaseScreen::MoveCmdUnknow");
+    ErrorMsg("未知のコマンド", "コマンドシークエラー", true);
+}
+
+void CDIBSnrBaseScreen::MoveCmdEND() {
+    Trace("CDIBSnrBaseScreen::MoveCmdEND");
+    mHalted = true;
+    if (gpMainWindow) {
+        gpMainWindow->SetForceClose(true);
+        plat::PostMessage(plat::WM_CLOSE);
+    }
+    mActive = false;
+    Stay();
+}
+
+// ---- dispatch -------------------------------------------------------------------
+
+void CDIBSnrBaseScreen::RunCommand(uint16_t id) {
+    switch (id) {
+    case 1: MoveCmdLPT(); break;
+    case 2: MoveCmdLS(); break;
+    case 3: MoveCmdJP(); break;
+    case 4: MoveCmdONJP(); break;
+    case 5: MoveCmdMOV(); break;
+    case 6: MoveCmdIF(); break;
+    case 7: MoveCmdATIMES(); break;
+    case 8: MoveCmdAWAIT(); break;
+    case 9: MoveCmdRANDOM(); break;
+    case 10: MoveCmdCMPSTR(); break;
+    case 100: MoveCmdIMREAD(); break;
+    case 101: MoveCmdIMFREE(); break;
+    case 102: MoveCmdLYIMAGE(); break;
+    case 103: MoveCmdLYPOS(); break;
+    case 104: MoveCmdLYSIZE(); break;
+    case 105: MoveCmdLYCOLOR(); break;
+    case 106: MoveCmdLYBLEND(); break;
+    case 107: MoveCmdLYANTI(); break;
+    case 108: MoveCmdLYACTION(); break;
+    case 109: MoveCmdLYCAMSTATE(); break;
+    case 110: MoveCmdOVERLAP(); break;
+    case 111: MoveCmdCAMMOVE(); break;
+    case 112: MoveCmdCURSOR(); break;
+    case 113: MoveCmdMOVIE(); break;
+    case 200: MoveCmdBGMLIST(); break;
+    case 201: MoveCmdBGMPLAY(); break;
+    case 202: MoveCmdBGMSTOP(); break;
+    case 203: MoveCmdBGMWAIT(); break;
+    case 204: MoveCmdVOICELIST(); break;
+    case 205: MoveCmdVOICEPLAY(); break;
+    case 206: MoveCmdVOICESTOP(); break;
+    case 207: MoveCmdVOICEWAIT(); break;
+    case 208: MoveCmdSEPLAY(); break;
+    case 209: MoveCmdSESTOP(); break;
+    case 210: MoveCmdSEWAIT(); break;
+    case 211: MoveCmdSEREAD(); break;
+    case 212: MoveCmdSEFREE(); break;
+    case 1000: MoveCmdMSG(); break;
+    case 1001: MoveCmdMWO(); break;
+    case 1002: MoveCmdMWC(); break;
+    case 1003: MoveCmdSELECT(); break;
+    case 1004: MoveCmdCHKSCEXEC(); break;
+    case 1005: MoveCmdSUBTITLE(); break;
+    case 1006: MoveCmdSETCGFLAG(); break;
+    case 1007: MoveCmdSETSCENEFLAG(); break;
+    case 1008: MoveCmdSETMESSKIP(); break;
+    case 1009: MoveCmdSELITEM(); break;
+    case 2000: MoveCmdMESFTSIZE(); break;
+    case 2001: MoveCmdMESFTCOLOR(); break;
+    case 2002: MoveCmdMESFTBLOD(); break;
+    case 2003: MoveCmdMESFTSHADOW(); break;
+    case 2004: MoveCmdMESTXAREA(); break;
+    case 2005: MoveCmdMESTXKINSOKU(); break;
+    case 2006: MoveCmdMESTXDOWN(); break;
+    case 2007: MoveCmdMESNAME(); break;
+    case 2008: MoveCmdMESVPLAY(); break;
+    case 2009: MoveCmdMESVSTOP(); break;
+    case 2010: MoveCmdMESRUN(); break;
+    case 2011: MoveCmdBLOGSAVEBEGIN(); break;
+    case 2012: MoveCmdBLOGSAVEEND(); break;
+    case 2013: MoveCmdSELMAKE(); break;
+    case 2014: MoveCmdSELRUN(); break;
+    case 2015: MoveCmdACTMAKE(); break;
+    case 2016: MoveCmdACTFREE(); break;
+    case 2017: MoveCmdACTPLAY(); break;
+    case 2018: MoveCmdACTSTOP(); break;
+    case 2019: MoveCmdSCREENACT(); break;
+    case 2020: MoveCmdSAVESAM(); break;
+    case 2021: MoveCmdFACE(); break;
+    case 2040: MoveCmdMOVIEPAUSE(); break;
+    case 2041: MoveCmdMOVIERATE(); break;
+    case 2042: MoveCmdMOVIELOOP(); break;
+    case CSnrBuffer::kCmdEnd: MoveCmdEND(); break;
+    default: MoveCmdUnknow(); break;
+    }
+}
+
+// ---- helpers ----------------------------------------------------------------------
+
+void CDIBSnrBaseScreen::GoOn() {
+    mpBuffer->NextCommand();
+    mCmdContinue = true;
+}
+
+void CDIBSnrBaseScreen::NextFrame() {
+    mpBuffer->NextCommand();
+    mCmdContinue = false;
+}
+
+void CDIBSnrBaseScreen::Stay() { mCmdContinue = false; }
+
+void CDIBSnrBaseScreen::PassOver() {
+    mStep = 0;
+    NextFrame();
+}
+
+bool CDIBSnrBaseScreen::CheckCount(const char* name, int lo, int hi) {
+    const int n = mpBuffer->GetNumParam();
+    if (n >= lo && n <= hi) return true;
+    ErrorNumParam(name, n);
+    return false;
+}
+
+bool CDIBSnrBaseScreen::ReadNum(const char* name, SnrParam& p, int number, int32_t& out) {
+    if (mpBuffer->IsStringParam(p)) {
+        ErrorTypeParam(name, number);
+        return false;
+    }
+    out = mpBuffer->GetValueParam(p);
+    p = mpBuffer->NextParam(p);
+    return true;
+}
+
+bool CDIBSnrBaseScreen::ReadText(const char* name, SnrParam& p, int number, std::string& out) {
+    if (!mpBuffer->IsStringParam(p)) {
+        ErrorTypeParam(name, number);
+        return false;
+    }
+    out = mpBuffer->GetStringParam(p);
+    p = mpBuffer->NextParam(p);
+    return true;
+}
+
+bool CDIBSnrBaseScreen::CheckRange(const char* name, int number, int32_t value, int32_t lo, int32_t hi) {
+    if (value >= lo && value <= hi) return true;
+    ErrorParam(name, number);
+    return false;
+}
+
+bool CDIBSnrBaseScreen::Jump(const char* name, int number, int32_t label) {
+    if (mpBuffer->JumpToLabel(label)) return true;
+    ErrorParam(name, number);
+    return false;
+}
+
+void CDIBSnrBaseScreen::SetValue(int32_t index, int32_t value) {
+    mpSave->mValues[size_t(index)] = value;
+    if (CDebugMonitor* m = Monitor()) m->OVDOnUpdateValue(index, value);
+}
+
+// ---- saved state -----------------------------------------------------------------
+
+uint8_t* CDIBSnrBaseScreen::SaveState(std::span<uint8_t> dest) const {
+    Trace("CDIBSnrBaseScreen::SaveState");
+    if (!mpBuffer) return nullptr;
+    uint8_t* p = mpBuffer->Save(dest);
+    if (!p || size_t(dest.data() + dest.size() - p) < 8) return nullptr;
+    byteio::Put32(p, mWaitLimit);
+    byteio::Put32(p + 4, mWaitElapsed);
+    return p + 8;
+}
+
+const uint8_t* CDIBSnrBaseScreen::LoadState(std::span<const uint8_t> src, int32_t loadPoint) {
+    Trace("CDIBSnrBaseScreen::LoadState");
+    if (!mpBuffer) return nullptr;
+    const uint8_t* p = mpBuffer->Load(src);
+    if (!p || size_t(src.data() + src.size() - p) < 8) return nullptr;
+    mpBuffer->SetValList(mpSave->mValues);
+    for (int i = 0; i < CSaveData::kStringCount; ++i) mpBuffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
+    mWaitLimit = byteio::U32(p);
+    mWaitElapsed = byteio::U32(p + 4);
+    // The story resumes at the load point the game was saved after.
+    if (!mpBuffer->JumpToLoadPoint(0, loadPoint)) return nullptr;
+    mpSave->mScenarioName.fill(0);
+    std::strncpy(mpSave->mScenarioName.data(), mpBuffer->GetName(), mpSave->mScenarioName.size() - 1);
+    mStep = 0;
+    mInputTrigger.fill(0);
+    mCmdContinue = false;
+    return p + 8;
+}
