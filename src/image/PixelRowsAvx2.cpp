@@ -48,15 +48,15 @@ AVX2_FN inline __m256i Blend8(__m256i dv, __m256i sv, __m256i m16, __m256i alpha
 }
 
 // Eight opaque source pixels with the plain tint: t = s - 1 (s > 0), a = 254,
-// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), which is
-// t minus [t > d / 2] minus [t > d / 2 + 128], worked on bytes directly.
+// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), that is
+// t - [t > d / 2] - [t > d / 2 + 128]. With g = t -sat (d >> 1) (0..254) the
+// two tests add up to (g + 127) >> 7, taken as avg(g, 126) >> 6 in bytes.
 AVX2_FN inline __m256i BlendOpaquePlain8(__m256i dv, __m256i sv) {
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i t = _mm256_subs_epu8(sv, one);
+    const __m256i t = _mm256_subs_epu8(sv, _mm256_set1_epi8(1));
     const __m256i h = _mm256_and_si256(_mm256_srli_epi16(dv, 1), _mm256_set1_epi8(0x7F));
-    const __m256i c1 = _mm256_min_epu8(_mm256_subs_epu8(t, h), one);
-    const __m256i c2 = _mm256_min_epu8(_mm256_subs_epu8(t, _mm256_xor_si256(h, _mm256_set1_epi8(char(0x80)))), one);
-    return _mm256_sub_epi8(_mm256_sub_epi8(t, c1), c2);
+    const __m256i g = _mm256_subs_epu8(t, h);
+    const __m256i k = _mm256_and_si256(_mm256_srli_epi16(_mm256_avg_epu8(g, _mm256_set1_epi8(126)), 6), _mm256_set1_epi8(3));
+    return _mm256_sub_epi8(t, k);
 }
 
 template <bool pairs, bool invert, bool plainTint>

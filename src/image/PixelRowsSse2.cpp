@@ -44,15 +44,15 @@ inline __m128i Blend4(__m128i dv, __m128i sv, __m128i m16) {
 }
 
 // Four opaque source pixels with the plain tint: t = s - 1 (s > 0), a = 254,
-// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), which is
-// t minus [t > d / 2] minus [t > d / 2 + 128], worked on bytes directly.
+// so each channel is (d + 254 * t) >> 8 = t + floor((d - 2t) / 256), that is
+// t - [t > d / 2] - [t > d / 2 + 128]. With g = t -sat (d >> 1) (0..254) the
+// two tests add up to (g + 127) >> 7, taken as avg(g, 126) >> 6 in bytes.
 inline __m128i BlendOpaquePlain4(__m128i dv, __m128i sv) {
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i t = _mm_subs_epu8(sv, one);
+    const __m128i t = _mm_subs_epu8(sv, _mm_set1_epi8(1));
     const __m128i h = _mm_and_si128(_mm_srli_epi16(dv, 1), _mm_set1_epi8(0x7F));
-    const __m128i c1 = _mm_min_epu8(_mm_subs_epu8(t, h), one);
-    const __m128i c2 = _mm_min_epu8(_mm_subs_epu8(t, _mm_xor_si128(h, _mm_set1_epi8(char(0x80)))), one);
-    return _mm_sub_epi8(_mm_sub_epi8(t, c1), c2);
+    const __m128i g = _mm_subs_epu8(t, h);
+    const __m128i k = _mm_and_si128(_mm_srli_epi16(_mm_avg_epu8(g, _mm_set1_epi8(126)), 6), _mm_set1_epi8(3));
+    return _mm_sub_epi8(t, k);
 }
 
 // pairs: skip by pixel pairs (BltBlend); otherwise each transparent pixel alone.
