@@ -17,6 +17,7 @@
 // ---- creation record ------------------------------------------------------------
 
 CtrlParam CtrlParam::Default() {
+    Trace("CtrlParam::Default");
     CtrlParam p;
     p.SetByte(kShow, 1);
     p.SetByte(kEnable, 1);
@@ -29,22 +30,26 @@ CtrlParam CtrlParam::Default() {
 }
 
 CtrlParam CtrlParam::DefaultButton() {
+    Trace("CtrlParam::DefaultButton");
     CtrlParam p = Default();
     p.SetByte(kButtonBlend, 1);
     return p;
 }
 
 int32_t CtrlParam::GetInt(size_t offset) const {
+    Trace("CtrlParam::GetInt");
     if (offset > kSize - 4) return 0;
     return byteio::S32(bytes.data() + offset);
 }
 
 void CtrlParam::SetInt(size_t offset, int32_t value) {
+    Trace("CtrlParam::SetInt");
     if (offset > kSize - 4) return;
     byteio::Put32(bytes.data() + offset, uint32_t(value));
 }
 
 void CtrlParam::SetInts(size_t offset, std::initializer_list<int32_t> values) {
+    Trace("CtrlParam::SetInts");
     for (int32_t v : values) {
         SetInt(offset, v);
         offset += 4;
@@ -52,23 +57,27 @@ void CtrlParam::SetInts(size_t offset, std::initializer_list<int32_t> values) {
 }
 
 std::string CtrlParam::GetName(size_t offset) const {
+    Trace("CtrlParam::GetName");
     if (offset >= kSize) return {};
     const char* p = reinterpret_cast<const char*>(bytes.data() + offset);
     return std::string(p, strnlen(p, std::min(kNameSize - 1, kSize - offset)));
 }
 
 void CtrlParam::SetName(size_t offset, const char* name) {
+    Trace("CtrlParam::SetName");
     if (offset + kNameSize > kSize) return;
     std::memset(bytes.data() + offset, 0, kNameSize);
     if (name) std::memcpy(bytes.data() + offset, name, std::min(std::strlen(name), kNameSize - 1));
 }
 
 int32_t CtrlParam::GetJump(int row, int dir) const {
+    Trace("CtrlParam::GetJump");
     if (row < 0 || row >= kJumpRows || dir < 0 || dir >= kJumpDirs) return -1;
     return GetInt(kJump + size_t(row * kJumpDirs + dir) * 4);
 }
 
 void CtrlParam::SetJump(int row, int dir, int32_t id) {
+    Trace("CtrlParam::SetJump");
     if (row < 0 || row >= kJumpRows || dir < 0 || dir >= kJumpDirs) return;
     SetInt(kJump + size_t(row * kJumpDirs + dir) * 4, id);
 }
@@ -85,12 +94,14 @@ CDIBBaseCtrl::~CDIBBaseCtrl() {
 CInput* CDIBBaseCtrl::Input() { return gpMainWindow ? gpMainWindow->GetInput() : nullptr; }
 
 void CDIBBaseCtrl::PlaySE(int index) {
+    Trace("CDIBBaseCtrl::PlaySE");
     if (gpMainWindow) gpMainWindow->PlaySysSE(index);
 }
 
 bool CDIBBaseCtrl::IsLocked() const { return mpParent && mpParent->GetUserFlag() != 0; }
 
 void CDIBBaseCtrl::SetLock(bool on) {
+    Trace("CDIBBaseCtrl::SetLock");
     if (mpParent) mpParent->SetUserFlag(on ? 1 : 0);
 }
 
@@ -142,6 +153,7 @@ bool CDIBBaseCtrl::Initialize(const CtrlParam* record) {
 // ---- save blocks ------------------------------------------------------------------
 
 void CDIBBaseCtrl::SaveBase(std::vector<uint8_t>& out) {
+    Trace("CDIBBaseCtrl::SaveBase");
     byteio::Writer w(out);
     std::array<uint8_t, 256> name {};
     CSpriteCache* cache = GetGameSpriteCache();
@@ -172,6 +184,7 @@ void CDIBBaseCtrl::SaveBase(std::vector<uint8_t>& out) {
 }
 
 size_t CDIBBaseCtrl::LoadBase(std::span<const uint8_t> in) {
+    Trace("CDIBBaseCtrl::LoadBase");
     if (in.size() < kSaveSize) return 0;
     const uint8_t* p = in.data();
     auto u8 = [&p] { return *p++; };
@@ -271,6 +284,7 @@ void CDIBBaseCtrl::SetColor(uint32_t color) {
 }
 
 int32_t CDIBBaseCtrl::GetJumpTbl(int32_t row, int32_t direction) {
+    Trace("CDIBBaseCtrl::GetJumpTbl");
     if (row < 0 || row >= CtrlParam::kJumpRows || direction < 0 || direction >= CtrlParam::kJumpDirs) return -1;
     return mJump[size_t(row)][size_t(direction)];
 }
@@ -298,6 +312,7 @@ bool CDIBBaseCtrl::IsHit() {
 }
 
 bool CDIBBaseCtrl::IsHitQuad(const VertexSet& q) {
+    Trace("CDIBBaseCtrl::IsHitQuad");
     if (mHitFName[0]) return CDIBBaseCtrl::IsHit();
     CInput* in = Input();
     if (!in) return false;
@@ -312,6 +327,7 @@ bool CDIBBaseCtrl::IsHitQuad(const VertexSet& q) {
 }
 
 void CDIBBaseCtrl::AddDirtyQuad(CDIBImage* target, const VertexSet& q) {
+    Trace("CDIBBaseCtrl::AddDirtyQuad");
     if (target) {
         target->AddRGN(q);
         return;
@@ -324,6 +340,7 @@ void CDIBBaseCtrl::AddDirtyQuad(CDIBImage* target, const VertexSet& q) {
 }
 
 bool CDIBBaseCtrl::ReadInts(std::span<const uint8_t> in, size_t& pos, std::span<int32_t> out) {
+    Trace("CDIBBaseCtrl::ReadInts");
     if (pos > in.size() || in.size() - pos < out.size() * 4) return false;
     for (int32_t& v : out) {
         v = byteio::S32(in.data() + pos);
@@ -416,6 +433,7 @@ bool CDIBBaseCtrl::OnChangeInputType() {
 }
 
 void CDIBBaseCtrl::Activate() {
+    Trace("CDIBBaseCtrl::Activate");
     if (mEnterSE) PlaySE(mSEKind == 0 ? 1 : 0);
     SetLock(false);
     mPushLatch = true;

@@ -20,6 +20,7 @@ CDIBButtonCtrl::~CDIBButtonCtrl() {
 }
 
 void CDIBButtonCtrl::FreeCaption() {
+    Trace("CDIBButtonCtrl::FreeCaption");
     if (!mpCaption) return;
     if (CSpriteCache* cache = GetGameSpriteCache()) cache->Free(mpCaption);
     mpCaption = nullptr;
@@ -97,42 +98,49 @@ void CDIBButtonCtrl::Blt(CDIBImage* target) {
 }
 
 bool CDIBButtonCtrl::OnGetForcus() {
+    Trace("CDIBButtonCtrl::OnGetForcus");
     if (!CDIBBaseCtrl::OnGetForcus()) return false;
     mState = mEnable ? 1 : 4;
     return true;
 }
 
 bool CDIBButtonCtrl::OnKillForcus() {
+    Trace("CDIBButtonCtrl::OnKillForcus");
     if (!CDIBBaseCtrl::OnKillForcus()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBButtonCtrl::OnChangeInputType() {
+    Trace("CDIBButtonCtrl::OnChangeInputType");
     if (!CDIBBaseCtrl::OnChangeInputType()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBButtonCtrl::OnKeyEnterDown() {
+    Trace("CDIBButtonCtrl::OnKeyEnterDown");
     if (!CDIBBaseCtrl::OnKeyEnterDown()) return false;
     mState = 2;
     return true;
 }
 
 bool CDIBButtonCtrl::OnKeyEnterUp() {
+    Trace("CDIBButtonCtrl::OnKeyEnterUp");
     if (!CDIBBaseCtrl::OnKeyEnterUp()) return false;
     mState = 1;
     return true;
 }
 
 bool CDIBButtonCtrl::OnMouseLBtnDown() {
+    Trace("CDIBButtonCtrl::OnMouseLBtnDown");
     if (!CDIBBaseCtrl::OnMouseLBtnDown()) return false;
     mState = 2;
     return true;
 }
 
 bool CDIBButtonCtrl::OnMouseMove() {
+    Trace("CDIBButtonCtrl::OnMouseMove");
     CInput* in = Input();
     const bool pressed = IsLocked() && in && in->keys[plat::VK_LBUTTON].down;
     if (!CDIBBaseCtrl::OnMouseMove()) return false;

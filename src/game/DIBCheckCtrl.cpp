@@ -82,30 +82,35 @@ void CDIBCheckCtrl::Blt(CDIBImage* target) {
 }
 
 bool CDIBCheckCtrl::OnGetForcus() {
+    Trace("CDIBCheckCtrl::OnGetForcus");
     if (!CDIBBaseCtrl::OnGetForcus()) return false;
     SetLook(mEnable ? 1 : 4);
     return true;
 }
 
 bool CDIBCheckCtrl::OnKillForcus() {
+    Trace("CDIBCheckCtrl::OnKillForcus");
     if (!CDIBBaseCtrl::OnKillForcus()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBCheckCtrl::OnChangeInputType() {
+    Trace("CDIBCheckCtrl::OnChangeInputType");
     if (!CDIBBaseCtrl::OnChangeInputType()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBCheckCtrl::OnKeyEnterDown() {
+    Trace("CDIBCheckCtrl::OnKeyEnterDown");
     if (!CDIBBaseCtrl::OnKeyEnterDown()) return false;
     SetLook(2);
     return true;
 }
 
 bool CDIBCheckCtrl::OnKeyEnterUp() {
+    Trace("CDIBCheckCtrl::OnKeyEnterUp");
     if (!CDIBBaseCtrl::OnKeyEnterUp()) return false;
     mCheck = !mCheck;
     SetLook(mEnable ? 1 : 4);
@@ -113,12 +118,14 @@ bool CDIBCheckCtrl::OnKeyEnterUp() {
 }
 
 bool CDIBCheckCtrl::OnMouseLBtnDown() {
+    Trace("CDIBCheckCtrl::OnMouseLBtnDown");
     if (!CDIBBaseCtrl::OnMouseLBtnDown()) return false;
     SetLook(2);
     return true;
 }
 
 bool CDIBCheckCtrl::OnMouseLBtnUp() {
+    Trace("CDIBCheckCtrl::OnMouseLBtnUp");
     if (!CDIBBaseCtrl::OnMouseLBtnUp()) return false;
     // Only a release that activated the box toggles it, so that the owner,
     // which learns of changes through IsPushed, never misses one.
@@ -133,6 +140,7 @@ bool CDIBCheckCtrl::OnMouseLBtnUp() {
 }
 
 bool CDIBCheckCtrl::OnMouseMove() {
+    Trace("CDIBCheckCtrl::OnMouseMove");
     CInput* in = Input();
     const bool pressed = IsLocked() && in && in->keys[plat::VK_LBUTTON].down;
     if (!CDIBBaseCtrl::OnMouseMove()) return false;

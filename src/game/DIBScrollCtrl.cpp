@@ -53,6 +53,7 @@ size_t CDIBScrollCtrl::Load(std::span<const uint8_t> in) {
 }
 
 int32_t CDIBScrollCtrl::TrackLength() const {
+    Trace("CDIBScrollCtrl::TrackLength");
     if (!mpParts) return 0;
     const CDIBSprite::Element bar = mpParts->GetElement(mStateParts[size_t(mState)]);
     const int64_t size = mDirection == kVertical ? bar.h : bar.w;
@@ -102,6 +103,7 @@ void CDIBScrollCtrl::SetScrollPos(int32_t value) {
 }
 
 void CDIBScrollCtrl::Step(int sign) {
+    Trace("CDIBScrollCtrl::Step");
     // sign -1: toward mMin, +1: toward mMax.
     const int32_t limit = sign < 0 ? mMin : mMax;
     if (mValue < limit) ++mValue;
@@ -111,6 +113,7 @@ void CDIBScrollCtrl::Step(int sign) {
 }
 
 bool CDIBScrollCtrl::OnKeyUpBtn() {
+    Trace("CDIBScrollCtrl::OnKeyUpBtn");
     if (mDirection != kVertical) return CDIBBaseCtrl::OnKeyUpBtn();
     if (!mForcus) return false;
     Step(-1);
@@ -118,6 +121,7 @@ bool CDIBScrollCtrl::OnKeyUpBtn() {
 }
 
 bool CDIBScrollCtrl::OnKeyDownBtn() {
+    Trace("CDIBScrollCtrl::OnKeyDownBtn");
     if (mDirection != kVertical) return CDIBBaseCtrl::OnKeyDownBtn();
     if (!mForcus) return false;
     Step(+1);
@@ -125,6 +129,7 @@ bool CDIBScrollCtrl::OnKeyDownBtn() {
 }
 
 bool CDIBScrollCtrl::OnKeyLeftBtn() {
+    Trace("CDIBScrollCtrl::OnKeyLeftBtn");
     if (mDirection == kVertical) return CDIBBaseCtrl::OnKeyLeftBtn();
     if (!mForcus) return false;
     Step(-1);
@@ -132,6 +137,7 @@ bool CDIBScrollCtrl::OnKeyLeftBtn() {
 }
 
 bool CDIBScrollCtrl::OnKeyRightBtn() {
+    Trace("CDIBScrollCtrl::OnKeyRightBtn");
     if (mDirection == kVertical) return CDIBBaseCtrl::OnKeyRightBtn();
     if (!mForcus) return false;
     Step(+1);
@@ -168,36 +174,42 @@ void CDIBScrollCtrl::Blt(CDIBImage* target) {
 }
 
 bool CDIBScrollCtrl::OnGetForcus() {
+    Trace("CDIBScrollCtrl::OnGetForcus");
     if (!CDIBBaseCtrl::OnGetForcus()) return false;
     mState = mEnable ? 1 : 4;
     return true;
 }
 
 bool CDIBScrollCtrl::OnKillForcus() {
+    Trace("CDIBScrollCtrl::OnKillForcus");
     if (!CDIBBaseCtrl::OnKillForcus()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBScrollCtrl::OnChangeInputType() {
+    Trace("CDIBScrollCtrl::OnChangeInputType");
     if (!CDIBBaseCtrl::OnChangeInputType()) return false;
     SetRestState();
     return true;
 }
 
 bool CDIBScrollCtrl::OnKeyEnterDown() {
+    Trace("CDIBScrollCtrl::OnKeyEnterDown");
     if (!CDIBBaseCtrl::OnKeyEnterDown()) return false;
     mState = 2;
     return true;
 }
 
 bool CDIBScrollCtrl::OnKeyEnterUp() {
+    Trace("CDIBScrollCtrl::OnKeyEnterUp");
     if (!CDIBBaseCtrl::OnKeyEnterUp()) return false;
     mState = 1;
     return true;
 }
 
 bool CDIBScrollCtrl::OnMouseLBtnDown() {
+    Trace("CDIBScrollCtrl::OnMouseLBtnDown");
     if (!CDIBBaseCtrl::OnMouseLBtnDown()) return false;
     mState = 2;
     if (CInput* in = Input()) mValue = CalcScrollPos(in->cursor.x, in->cursor.y);
@@ -205,6 +217,7 @@ bool CDIBScrollCtrl::OnMouseLBtnDown() {
 }
 
 bool CDIBScrollCtrl::OnMouseMove() {
+    Trace("CDIBScrollCtrl::OnMouseMove");
     CInput* in = Input();
     const bool dragging = IsLocked() && in && in->keys[plat::VK_LBUTTON].down;
     if (!CDIBBaseCtrl::OnMouseMove()) return false;

@@ -63,6 +63,7 @@ void CInput::SetActive(bool on) {
 }
 
 void CInput::SwapButtonRecords() {
+    Trace("CInput::SwapButtonRecords");
     std::swap(keys[plat::VK_LBUTTON], keys[plat::VK_RBUTTON]);
     std::swap(prevKeys[plat::VK_LBUTTON], prevKeys[plat::VK_RBUTTON]);
 }
@@ -153,6 +154,7 @@ void CInput::OnChar(uint32_t character) {
 }
 
 bool CInput::CheckKey(const KeyCheck& check) const {
+    Trace("CInput::CheckKey");
     const KeyRecord& k = keys[check.key];
     switch (check.condition) {
         case KEY_PRESSED: return k.pressed;
@@ -165,6 +167,7 @@ bool CInput::CheckKey(const KeyCheck& check) const {
 }
 
 bool CInput::CheckKeyTbl(const KeyCheck* table) const {
+    Trace("CInput::CheckKeyTbl");
     if (!table) return false;
     for (const KeyCheck* c = table; c->key != 0; ++c)
         if (CheckKey(*c)) return true;
@@ -172,6 +175,7 @@ bool CInput::CheckKeyTbl(const KeyCheck* table) const {
 }
 
 bool CInput::MakeName(const char* fileName, std::array<char, kNameSize>& name) {
+    Trace("CInput::MakeName");
     name.fill(0);
     if (!fileName || !fileName[0]) return false;
     const size_t n = std::strlen(fileName);
@@ -181,12 +185,14 @@ bool CInput::MakeName(const char* fileName, std::array<char, kNameSize>& name) {
 }
 
 int CInput::FindMap(const std::array<char, kNameSize>& name) const {
+    Trace("CInput::FindMap");
     for (int i = 0; i < kMapSlots; ++i)
         if (hitMaps[size_t(i)] && hitMapNames[size_t(i)] == name) return i;
     return -1;
 }
 
 int CInput::GetLoadedMapCount() const {
+    Trace("CInput::GetLoadedMapCount");
     int n = 0;
     for (const auto& map : hitMaps) n += map ? 1 : 0;
     return n;

@@ -82,22 +82,26 @@ void CRootFlow::Release() {
 }
 
 void CRootFlow::DeleteStack() {
+    Trace("CRootFlow::DeleteStack");
     for (int32_t i = mStackCount; i-- > 0;) mpStack[size_t(i)].reset();
     mStackCount = 0;
 }
 
 CDIBBaseScreen* CRootFlow::GetStackScreen(int32_t index) const {
+    Trace("CRootFlow::GetStackScreen");
     if (index < 0 || index >= mStackCount) return nullptr;
     return mpStack[size_t(index)].get();
 }
 
 void CRootFlow::TakeStartPicture() {
+    Trace("CRootFlow::TakeStartPicture");
     if (!Image(0)) return;
     if (mpCurrent) mpCurrent->CopyImage(Image(0));
     else Image(0)->FillFull(0);
 }
 
 void CRootFlow::StartMusicChange(const BGMChange* bgm) {
+    Trace("CRootFlow::StartMusicChange");
     if (!bgm) {
         mBGMChangeOn = false;
         return;
