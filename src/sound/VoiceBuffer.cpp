@@ -192,7 +192,10 @@ bool CVoiceBuffer::OggDecode(uint8_t* dest, uint32_t count) {
 
 void CVoiceBuffer::StreamThread() {
     Trace("CVoiceBuffer::StreamThread");
-    mEndCount = 0;
+    {
+        std::lock_guard refill(mRefillLock);
+        mEndCount = 0;
+    }
     for (;;) {
         mhReady->Set(0);
         const int i = mhEvent->WaitAny(-1);

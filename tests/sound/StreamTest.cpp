@@ -224,3 +224,35 @@ TEST(StreamNoDevice, ReadFailsAndNothingPlays) {
     bgm.SetPause(true);
     voice.SetPause(true);
 }
+
+// A pulled output gives the same samples in every run, workers and all.
+TEST(StreamDeterminism, PulledRunsRepeatExactly) {
+    auto run = [] {
+        CFileJoin bgmJoin, voiceJoin;
+        EXPECT_TRUE(bgmJoin.Initialize(soundtest::SoundFolder().c_str(), "BGM", ".OGG"));
+        EXPECT_TRUE(voiceJoin.Initialize(soundtest::SoundFolder().c_str(), "VOICE", ".OGG"));
+        CDSound sound;
+        EXPECT_TRUE(sound.InitializeOutput(plat::SoundOutput::Memory, {}, nullptr, 44100, 2, 16));
+        CBGMBuffer bgm;
+        CVoiceBuffer voice;
+        bgm.Initialize(&sound, &bgmJoin);
+        voice.Initialize(&sound, &voiceJoin);
+        bgm.Read("LONG");
+        bgm.Play(500, true);
+        std::vector<int16_t> all;
+        for (int i = 0; i < 400; ++i) {
+            if (i == 20) voice.Read("MONO8K"), voice.Play(0, false);
+            if (i == 200) bgm.Read("S48K"), bgm.Play(0, true);
+            sound.Pump(30);
+            std::vector<int16_t> s = sound.GetDevice()->TakeSamples();
+            all.insert(all.end(), s.begin(), s.end());
+            bgm.Move(30);
+            voice.Move(30);
+        }
+        return all;
+    };
+    const std::vector<int16_t> a = run();
+    const std::vector<int16_t> b = run();
+    ASSERT_EQ(a.size(), 400u * 1323 * 2);
+    EXPECT_TRUE(a == b);
+}
