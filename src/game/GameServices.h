@@ -1,7 +1,6 @@
 #pragma once
-// The sprite cache that controls borrow their pictures from. The main window
-// will own it; until it does, the owner of a cache installs it here (null:
-// none, and controls cannot read their parts images).
+// The sprite cache that controls borrow their pictures from: the main
+// window's, unless a test installs its own here.
 
 class CSpriteCache;
 

@@ -8,6 +8,7 @@
 #include "platform/File.h"
 #include "platform/Profile.h"
 #include "resource/FileJoin.h"
+#include "resource/SpriteCache.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "shell/BackBuffer.h"
@@ -105,6 +106,9 @@ bool CMainWindow::Create(const RunOptions& options) {
     if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
     plat::MoveMainWindow(x, y);
     mWindowRect = plat::GetMainWindowRect();
+
+    mpSpriteCache = std::make_unique<CSpriteCache>();
+    if (!mpSpriteCache->Initialize(GetFileJoin(1))) return false;
 
     mpBackBuffer = std::make_unique<CBackBuffer>();
     if (!mpBackBuffer->Initialize()) return false;
@@ -346,6 +350,7 @@ void CMainWindow::OnDestroy() {
     // The extended settings and "CONFIG.SAV" are written here once the save data exists.
     mpInput.reset();
     mpBackBuffer.reset();
+    mpSpriteCache.reset();
     for (auto& archive : mpFileJoin) archive.reset();
     for (CursorEntry& c : mCursorList) c = {};
     plat::PostMessage(plat::WM_QUIT, 0);

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 
 class CBackBuffer;
+class CSpriteCache;
 class CFileJoin;
 class CInput;
 class CRootFlow;
@@ -88,6 +89,7 @@ public:
     CFileJoin* GetFileJoin(int index) const;
     CBackBuffer* GetBackBuffer() const { return mpBackBuffer.get(); }
     CInput* GetInput() const { return mpInput.get(); }
+    CSpriteCache* GetSpriteCache() const { return mpSpriteCache.get(); }
     CRootFlow* GetRootFlow() const { return mpRootFlow.get(); }
     CDebugMonitor* GetDebugMonitor() const { return mpDebug.get(); }
     const RunOptions& GetRunOptions() const { return mRunOptions; }
@@ -107,6 +109,7 @@ private:
 
     RunOptions mRunOptions;
     std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
+    std::unique_ptr<CSpriteCache> mpSpriteCache;
     std::unique_ptr<CBackBuffer> mpBackBuffer;
     std::unique_ptr<CInput> mpInput;
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
