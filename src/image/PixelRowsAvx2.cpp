@@ -153,12 +153,24 @@ AVX2_FN void SampleNearest(uint32_t* out, int n, const uint32_t* src, int w, int
     const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(du) * 8u));
     const __m256i dv8 = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8u));
     const __m256i wv = _mm256_set1_epi32(w);
+    const __m256i eight = _mm256_set1_epi32(8), minusOne = _mm256_set1_epi32(-1);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), wv), _mm256_srai_epi32(u, 16));
+    for (; i + 8 <= n; i += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        const __m256i cx = _mm256_srai_epi32(u, 16), cy = _mm256_srai_epi32(v, 16);
+        // Common case (enlarging, one source row): the eight samples lie among
+        // eight neighbouring pixels, so one load and a permute replace the gather.
+        const int cx0 = _mm256_cvtsi256_si32(cx), cy0 = _mm256_cvtsi256_si32(cy);
+        const __m256i off = _mm256_sub_epi32(cx, _mm256_set1_epi32(cx0));
+        const __m256i near = _mm256_and_si256(
+            _mm256_cmpeq_epi32(cy, _mm256_set1_epi32(cy0)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(eight, off), _mm256_cmpgt_epi32(off, minusOne)));
+        if (_mm256_movemask_epi8(near) == -1 && cx0 + 8 <= w) {
+            const __m256i row = Load8(src + size_t(cy0) * size_t(w) + size_t(cx0));
+            Store8(out + i, _mm256_permutevar8x32_epi32(row, off));
+            continue;
+        }
+        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(cy, wv), cx);
         Store8(out + i, _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), idx, 4));
-        u = _mm256_add_epi32(u, du8);
-        v = _mm256_add_epi32(v, dv8);
     }
     for (; i < n; ++i) {
         const int32_t ui = int32_t(uint32_t(U) + uint32_t(du) * uint32_t(i));

@@ -3,6 +3,7 @@
 // transparent-vector shortcut and the tails all run).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -116,6 +117,34 @@ TEST(PixelRowsTest, SamplersEqualScalarOnRandomSteps) {
             const int32_t u0 = int32_t(rng() % (uint32_t(w) << 16)), v0 = int32_t(rng() % (uint32_t(h) << 16));
             const int32_t u1 = int32_t(rng() % (uint32_t(w) << 16)), v1 = int32_t(rng() % (uint32_t(h) << 16));
             const int32_t du = n > 1 ? (u1 - u0) / (n - 1) : 0, dv = n > 1 ? (v1 - v0) / (n - 1) : 0;
+            for (bool bilinear : {false, true}) {
+                std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                pix::ScalarRows().sample(a.data(), n, src.data(), w, h, u0, v0, du, dv, bilinear);
+                ops->sample(b.data(), n, src.data(), w, h, u0, v0, du, dv, bilinear);
+                ASSERT_EQ(a, b) << "trial " << trial << " bilinear " << bilinear;
+            }
+        }
+    }
+}
+
+TEST(PixelRowsTest, SamplersEqualScalarWhenEnlarging) {
+    // Steps of at most one pixel and slowly moving rows, as enlarged pictures
+    // give: the vector samplers then read neighbouring pixels in one go.
+    std::mt19937 rng(7);
+    const int w = 53, h = 9;
+    const auto src = RandomPixels(rng, size_t(w) * h);
+    for (const pix::RowOps* ops : VectorLevels()) {
+        SCOPED_TRACE(ops->name);
+        for (int trial = 0; trial < 3000; ++trial) {
+            const int n = 1 + int(rng() % 60);
+            const int32_t du = int32_t(rng() % 65537), dv = int32_t(rng() % 3000) - (trial % 2 ? 1500 : 0);
+            const int64_t uEnd = int64_t(du) * (n - 1), vEnd = int64_t(dv) * (n - 1);
+            const int64_t uMax = (int64_t(w) << 16) - 1 - uEnd;
+            if (uMax < 0) continue;
+            const int32_t u0 = int32_t(rng() % uint64_t(uMax + 1));
+            const int64_t vLo = std::max<int64_t>(0, -vEnd), vHi = (int64_t(h) << 16) - 1 - std::max<int64_t>(0, vEnd);
+            if (vHi < vLo) continue;
+            const int32_t v0 = int32_t(vLo + int64_t(rng() % uint64_t(vHi - vLo + 1)));
             for (bool bilinear : {false, true}) {
                 std::vector<uint32_t> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
                 pix::ScalarRows().sample(a.data(), n, src.data(), w, h, u0, v0, du, dv, bilinear);
