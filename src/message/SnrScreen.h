@@ -1,0 +1,85 @@
+#pragma once
+// The scenario screen of the game: the interpreter joined with the message
+// window. It replaces the interpreter's message, choice and end commands,
+// saves and restores the text attributes with the game, and loads a save
+// slot when it is entered from a load.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "scenario/DIBSnrBaseScreen.h"
+
+class CDIBMesWnd;
+
+class CDIBSnrScreen : public CDIBSnrBaseScreen {
+public:
+    static constexpr size_t kSaveBlockSize = 56;
+    static constexpr uint16_t kCmdSETCHARID = 7000;
+    // Initialisation record fields.
+    enum : size_t { kRecLoadFlag = 0, kRecSlot = 4, kRecFileName = 8, kRecMusic = 264 };
+
+    // Makes the title screen when the story ends or the player goes back to
+    // it; set by the title screen's owner. Null: the application ends there.
+    using TitleFactory = CDIBBaseScreen* (*)();
+    static void SetTitleFactory(TitleFactory factory);
+
+    explicit CDIBSnrScreen(CBaseGame* parent);
+    ~CDIBSnrScreen() override;
+
+    using CDIBSnrBaseScreen::Initialize;
+    bool Initialize(const uint8_t* record) override;
+    void Release() override;
+    void Move() override;
+    void Draw(CDIBImage* target) override;
+    void CopyImage(CDIBImage* target) override;
+    void OnChangeScreen1st() override;
+    void OnChangeScreen2nd() override;
+    bool Save(int32_t loadPoint) override;
+    bool Load(const uint8_t* source) override;
+    // Reads a snapshot of `size` bytes (Load reads the save data's buffer).
+    bool LoadFrom(std::span<const uint8_t> source);
+
+    // An initialisation record for a scenario file, or for a save slot.
+    static std::array<uint8_t, kInitRecordSize> MakeRecord(const char* fileName, const char* music = "");
+    static std::array<uint8_t, kInitRecordSize> MakeLoadRecord(int32_t slot);
+    // A screen running the named scenario (the --start-scenario aid and the
+    // start of the demo until the title screen exists), or null after the report.
+    static CDIBSnrScreen* CreateForScenario(const char* name);
+
+    CDIBMesWnd* GetMesWnd() const { return mpMesWnd.get(); }
+    int32_t GetLoadSlot() const { return mLoadSlot; }
+
+    void MoveCmdUnknow() override;
+    void MoveCmdEND() override;
+    void MoveCmdLPT() override;
+    void MoveCmdMSG() override;
+    void MoveCmdMWO() override;
+    void MoveCmdMWC() override;
+    void MoveCmdSELECT() override;
+    void MoveCmdSETMESSKIP() override;
+    void MoveCmdSELITEM() override;
+    void MoveCmdMESFTSIZE() override;
+    void MoveCmdMESFTCOLOR() override;
+    void MoveCmdMESFTBLOD() override;
+    void MoveCmdMESFTSHADOW() override;
+    void MoveCmdMESTXAREA() override;
+    void MoveCmdMESTXKINSOKU() override;
+    void MoveCmdMESTXDOWN() override;
+    void MoveCmdMESNAME() override;
+    void MoveCmdMESVPLAY() override;
+    void MoveCmdMESVSTOP() override;
+    void MoveCmdMESRUN() override;
+    void MoveCmdSELMAKE() override;
+    void MoveCmdSELRUN() override;
+    void MoveCmdSETCHARID();
+
+private:
+    // The one-number switches and sizes: reads parameter 1 into `out`.
+    bool ReadOne(const char* name, int32_t& out);
+    bool IsCtrlHeld() const;
+    bool IsAdvancePressed() const;
+
+    int32_t mLoadSlot = -1;
+    std::unique_ptr<CDIBMesWnd> mpMesWnd;
+};

@@ -1,0 +1,128 @@
+#include "screens/SelectScreen.h"
+
+#include <cstring>
+
+#include "game/DIBBaseCtrl.h"
+#include "game/Input.h"
+#include "game/RootFlow.h"
+#include "resource/DIBSprite.h"
+#include "resource/SpriteCache.h"
+#include "save/SaveData.h"
+#include "scenario/SnrServices.h"
+#include "shell/DebugMonitor.h"
+#include "shell/MainWindow.h"
+#include "shell/Trace.h"
+
+CDIBSelectScreen::CDIBSelectScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
+    Trace("CDIBSelectScreen::CDIBSelectScreen");
+}
+
+CDIBSelectScreen::~CDIBSelectScreen() {
+    Trace("CDIBSelectScreen::~CDIBSelectScreen");
+    Release();
+}
+
+bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
+    Trace("CDIBSelectScreen::Initialize");
+    const bool base = CDIBBaseScreen::Initialize();
+    mRecord = record;
+    mRecord.bgName.back() = 0;
+    CSaveData* save = GetSnrSaveData();
+    if (!base || mRecord.count <= 0 || mRecord.count > SelectRecord::kItemMax || !save || mRecord.valNo < 0 ||
+        mRecord.valNo >= CSaveData::kValueCount) {
+        if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "CDIBBaseScreen::Initialize()");
+        return false;
+    }
+    for (int i = 0; i < mRecord.count; ++i) {
+        const int32_t itemNo = mRecord.items[size_t(i)];
+        if (itemNo < 0 || itemNo >= CSaveData::kSelItemCount) {
+            if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
+            return false;
+        }
+        const SelItem& item = save->mSelItems[size_t(itemNo)];
+        CtrlParam rec = CtrlParam::Default();
+        std::array<char, SelItem::kNameSize + 1> parts {}, hit {};
+        std::memcpy(parts.data(), item.partsName.data(), SelItem::kNameSize);
+        std::memcpy(hit.data(), item.hitName.data(), SelItem::kNameSize);
+        rec.SetName(CtrlParam::kPartsName, parts.data());
+        rec.SetName(CtrlParam::kHitName, hit.data());
+        rec.SetInt(CtrlParam::kID, item.region);
+        rec.SetInt(CtrlParam::kNo, item.region);
+        rec.SetByte(CtrlParam::kEnable, item.enabled ? 1 : 0);
+        rec.SetInt(CtrlParam::kX, item.x);
+        rec.SetInt(CtrlParam::kY, item.y);
+        for (int d = 0; d < 5; ++d) rec.SetJump(0, d, item.nav[size_t(d)]);
+        for (int k = 0; k < 5; ++k) rec.SetInt(CtrlParam::kButtonParts + 4 * size_t(k), item.parts[size_t(k)]);
+        rec.SetByte(CtrlParam::kButtonBlend, 0);
+        if (!MakeControl(1, &rec)) {
+            if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
+            return false;
+        }
+    }
+    if (mRecord.bgName[0]) {
+        CSpriteCache* cache = GetSnrSpriteCache();
+        mpSelImage = cache ? cache->Read(mRecord.bgName.data()) : nullptr;
+        if (!mpSelImage) {
+            if (gpMainWindow) gpMainWindow->ErrorRead("CDIBSelectScreen", mRecord.bgName.data());
+            return false;
+        }
+    }
+    UpdateBaseImage();
+    CopyImage(mpDrawImage.get());
+    if (gpMainWindow) gpMainWindow->ResetLossTime();
+    return true;
+}
+
+void CDIBSelectScreen::UpdateBaseImage() {
+    Trace("CDIBSelectScreen::UpdateBaseImage");
+    if (!mpBackImage) return;
+    if (CBaseGame* parent = GetParent()) parent->CopyImage(mpBackImage.get());
+    if (mpSelImage)
+        mpSelImage->BltBlend(mpBackImage.get(), 0, 0, 0, 0, mpSelImage->GetWidth(), mpSelImage->GetHeight(),
+                             0xFFFFFFFF);
+}
+
+void CDIBSelectScreen::Release() {
+    Trace("CDIBSelectScreen::Release");
+    CDIBBaseScreen::Release();
+    if (mpSelImage) {
+        if (CSpriteCache* cache = GetSnrSpriteCache()) cache->Free(mpSelImage);
+        mpSelImage = nullptr;
+    }
+}
+
+void CDIBSelectScreen::Move() {
+    Trace("CDIBSelectScreen::Move");
+    CDIBBaseScreen::Move();
+    if (gpMainWindow) gpMainWindow->ChangeCursor(0);
+    if (mClosed) return;
+    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    if (in && in->CheckKeyTbl(keytbl::kCancel)) {
+        OnClose(-1);
+        return;
+    }
+    // Ids 0 .. count-1 in order; an id without a button is skipped.
+    for (int32_t id = 0; id < mRecord.count; ++id) {
+        CDIBBaseCtrl* c = GetCtrl(id);
+        if (c && c->IsPushed()) {
+            OnClose(id);
+            return;
+        }
+    }
+}
+
+void CDIBSelectScreen::OnClose(int32_t value) {
+    Trace("CDIBSelectScreen::OnClose");
+    mClosed = true;
+    if (CSaveData* save = GetSnrSaveData()) {
+        save->mValues[size_t(mRecord.valNo)] = value;
+        CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+        if (m && m->IsLoaded()) m->OVDOnUpdateValue(mRecord.valNo, value);
+    }
+    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    if (!flow) return;
+    EffectParam fade;
+    fade.SetKind(2);
+    fade.SetValue(300);
+    flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+}
