@@ -92,9 +92,12 @@ int GetProfileInt(const std::string& section, const std::string& key, int defaul
     return int(n);
 }
 
-bool WriteProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::string& path) {
-    std::vector<std::string> lines = ReadLines(path);
+namespace {
+
+// Sets key=value in the section of `lines`, adding the key or the section
+// when missing.
+void SetEntry(std::vector<std::string>& lines, const std::string& section, const std::string& key,
+              const std::string& value) {
     const std::string entry = key + "=" + value;
     bool inSection = false, sectionSeen = false, done = false;
     size_t insertAt = lines.size();
@@ -120,9 +123,27 @@ bool WriteProfileString(const std::string& section, const std::string& key,
         if (!sectionSeen) lines.push_back("[" + section + "]");
         lines.push_back(entry);
     }
+}
+
+bool WriteLines(const std::vector<std::string>& lines, const std::string& path) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
     return WriteFileAtomic(path, text.data(), text.size());
+}
+
+}  // namespace
+
+bool WriteProfileString(const std::string& section, const std::string& key,
+                        const std::string& value, const std::string& path) {
+    std::vector<std::string> lines = ReadLines(path);
+    SetEntry(lines, section, key, value);
+    return WriteLines(lines, path);
+}
+
+bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path) {
+    std::vector<std::string> lines = ReadLines(path);
+    for (const ProfileEntry& e : entries) SetEntry(lines, e.section, e.key, e.value);
+    return WriteLines(lines, path);
 }
 
 }  // namespace plat

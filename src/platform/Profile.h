@@ -4,6 +4,7 @@
 // every other line, its order and comments, and go through an atomic rename.
 
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -14,5 +15,10 @@ int GetProfileInt(const std::string& section, const std::string& key, int defaul
                   const std::string& path);
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path);
+// Several writes with one read and one rewrite of the file, in order.
+struct ProfileEntry {
+    std::string section, key, value;
+};
+bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path);
 
 }  // namespace plat

@@ -140,9 +140,11 @@ void CSaveData::ReadConfigEx() {
 
 bool CSaveData::WriteConfigEx() {
     Trace("CSaveData::WriteConfigEx");
-    bool ok = true;
+    // One rewrite of the settings file for all keys: a failed write keeps
+    // the previous file whole.
+    std::vector<plat::ProfileEntry> entries;
     auto put = [&](const char* section, const char* key, int value) {
-        ok = plat::WriteProfileString(section, key, std::to_string(value), gIniPath) && ok;
+        entries.push_back({section, key, std::to_string(value)});
     };
     put(kSection, "NoneEffect", mConfigEx.noneEffect != 0);
     put(kSection, "FrameSpeed", mConfigEx.frameSpeed);
@@ -157,7 +159,7 @@ bool CSaveData::WriteConfigEx() {
         const CharConfig& ch = mConfigEx.chars[size_t(c)];
         put(section, "voice", ch.voice != 0);
         std::snprintf(color, sizeof color, "%d,%d,%d,%d", ch.color[0], ch.color[1], ch.color[2], ch.color[3]);
-        ok = plat::WriteProfileString(section, "color", color, gIniPath) && ok;
+        entries.push_back({section, "color", color});
     }
-    return ok;
+    return plat::WriteProfileStrings(entries, gIniPath);
 }

@@ -165,14 +165,14 @@ bool CSaveData::CreateSaveSum(CDIBImage* source) {
     case 0:
         if (source) {
             source->SetStretchVertex(v, 0, 0, kThumbWidth, kThumbHeight, mThumbParam);
-            source->StretchBltBlend(thumb, v, true);
+            source->StretchBltBlend(thumb, v, false);
         }
         break;
     case 10:
     case 20:
         if (source) {
             source->SetStretchVertex(v, 0, 0, kThumbWidth, kThumbHeight, 0xFFFFFFFF);
-            source->StretchBltCopy(thumb, v, true);
+            source->StretchBltCopy(thumb, v, false);
         }
         // Sizes and levels come from scripts: bounded so that a typing error
         // cannot stall a save.
@@ -188,7 +188,7 @@ bool CSaveData::CreateSaveSum(CDIBImage* source) {
         CDIBSprite* picture = mpSpriteCache ? mpSpriteCache->Read(mThumbName.data()) : nullptr;
         if (!picture) return false;
         picture->CDIBImage::SetStretchVertex(v, 0, 0, kThumbWidth, kThumbHeight, 0xFFFFFFFF);
-        picture->StretchBltCopy(thumb, v, true);
+        picture->StretchBltCopy(thumb, v, false);
         mpSpriteCache->Free(picture);
         break;
     }
