@@ -77,8 +77,12 @@ bool CSaveData::LoadConfig() {
     Trace("CSaveData::LoadConfig");
     if (!IsExistFile()) return false;
     auto data = plat::ReadWholeFile(GetConfigPath(), kMaxConfigFile);
-    if (!data) return false;
-    byteio::Reader r(*data);
+    return data && LoadConfigImage(*data);
+}
+
+bool CSaveData::LoadConfigImage(std::span<const uint8_t> file) {
+    Trace("CSaveData::LoadConfigImage");
+    byteio::Reader r(file);
 
     // The whole file is checked and read aside before anything changes.
     const uint8_t* globals = r.Take(kGlobalBytes);

@@ -167,9 +167,12 @@ public:
     }
     static size_t SceneIndex(int group, int index) { return size_t(group) * kScenesPerGroup + size_t(index); }
 
-    // The file images, built and checked in memory (also used by the tests).
+    // The file images in memory: LoadGame and LoadConfig after the file is
+    // read, and the fuzz harnesses. Refused images change nothing.
     std::vector<uint8_t> BuildGameFile() const;
     std::vector<uint8_t> BuildConfigFile() const;
+    bool LoadGameImage(std::span<const uint8_t> file);
+    bool LoadConfigImage(std::span<const uint8_t> file);
 
     // ---- state read and written by the interpreter, the screens and the
     // sound objects ----

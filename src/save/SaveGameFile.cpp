@@ -149,8 +149,12 @@ bool CSaveData::LoadGame(int slot) {
     Trace("CSaveData::LoadGame");
     if (slot < 0 || !IsExistFile() || !mpSceneData) return false;
     auto data = plat::ReadWholeFile(GetSlotPath(slot), kMaxGameFile);
-    if (!data) return false;
-    const std::vector<uint8_t>& file = *data;
+    return data && LoadGameImage(*data);
+}
+
+bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
+    Trace("CSaveData::LoadGameImage");
+    if (!mpSceneData) return false;
     uint32_t pixels = 0, sceneSize = 0;
     int32_t width = 0, height = 0;
     if (!CheckGameFile(file, pixels, width, height, sceneSize)) return false;
