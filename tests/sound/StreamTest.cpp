@@ -256,3 +256,38 @@ TEST(StreamDeterminism, PulledRunsRepeatExactly) {
     ASSERT_EQ(a.size(), 400u * 1323 * 2);
     EXPECT_TRUE(a == b);
 }
+
+// Damage in the middle of a piece or a line: the player ends it or skips the
+// damaged part; nothing crashes, hangs or reads past the image.
+TEST(StreamHostile, DamagedStreamsEndCleanly) {
+    testutil::TempDir dir;
+    testutil::MakeDir(dir / "BGM");
+    const std::string tone = testutil::ReadFile(soundtest::SoundFolder() + "BGM/LONG.OGG");
+    for (int k = 0; k < 6; ++k) {
+        std::string bent = tone;
+        for (size_t i = bent.size() / 4 + size_t(k) * 977; i < bent.size(); i += 1500 + size_t(k) * 311)
+            bent[i] = char(bent[i] ^ (0x11 << (k % 4)));
+        testutil::WriteFile(dir / ("BGM/D" + std::to_string(k) + ".OGG"), bent);
+    }
+    CFileJoin join;
+    ASSERT_TRUE(join.Initialize(dir.Path().c_str(), "BGM", ".OGG"));
+    CDSound sound;
+    ASSERT_TRUE(sound.InitializeOutput(plat::SoundOutput::Memory, {}, nullptr, 44100, 2, 16));
+    CBGMBuffer bgm;
+    CVoiceBuffer voice;
+    ASSERT_TRUE(bgm.Initialize(&sound, &join));
+    ASSERT_TRUE(voice.Initialize(&sound, &join));
+    for (int k = 0; k < 6; ++k) {
+        const std::string name = "D" + std::to_string(k);
+        if (bgm.Read(name.c_str())) bgm.Play(0, k % 2 == 0);
+        if (voice.Read(name.c_str())) voice.Play(0, false);
+        for (int f = 0; f < 150; ++f) {
+            sound.Pump(30);
+            sound.GetDevice()->TakeSamples();
+            bgm.Move(30);
+            voice.Move(30);
+        }
+    }
+    bgm.Release();
+    voice.Release();
+}
