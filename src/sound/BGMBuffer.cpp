@@ -64,6 +64,7 @@ bool CBGMBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
 }
 
 bool CBGMBuffer::CmpFName(const char* a, const char* b) {
+    Trace("CBGMBuffer::CmpFName");
     const std::string_view x = CutName(a), y = CutName(b);
     if (x.size() != y.size()) return false;
     for (size_t i = 0; i < x.size(); ++i)
@@ -204,6 +205,7 @@ bool CBGMBuffer::Play(int32_t fade, bool loop) {
 }
 
 bool CBGMBuffer::OggDecode(uint8_t* dest, uint32_t count) {
+    Trace("CBGMBuffer::OggDecode");
     std::lock_guard decode(mDecodeLock);
     uint32_t done = 0;
     while (done < count) {
@@ -311,6 +313,7 @@ void CBGMBuffer::UpdateVolume() {
 }
 
 int32_t CBGMBuffer::GetPureVolume() const {
+    Trace("CBGMBuffer::GetPureVolume");
     uint32_t v = uint32_t(mSmallVolumeOn ? mSmallVolume : mVolume);
     if (mFadeMode == 1 && mFadeTime) v = mFadeCount * v / mFadeTime;
     else if (mFadeMode == 2 && mFadeTime) v = v - mFadeCount * v / mFadeTime;

@@ -169,6 +169,7 @@ bool CVoiceBuffer::Play(int32_t fade, bool loop) {
 }
 
 bool CVoiceBuffer::OggDecode(uint8_t* dest, uint32_t count) {
+    Trace("CVoiceBuffer::OggDecode");
     std::lock_guard decode(mDecodeLock);
     uint32_t done = 0;
     while (done < count) {
@@ -278,6 +279,7 @@ void CVoiceBuffer::ChangeVoiceVol() {
 }
 
 int32_t CVoiceBuffer::GetPureVol() const {
+    Trace("CVoiceBuffer::GetPureVol");
     uint32_t b = uint32_t(mVolume);
     if (mFadeMode == 1 && mFadeTime) b = uint32_t(mVolume) * mFadeCount / mFadeTime;
     else if (mFadeMode == 2 && mFadeTime) b = uint32_t(mVolume) - uint32_t(mVolume) * mFadeCount / mFadeTime;
