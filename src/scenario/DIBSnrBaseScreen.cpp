@@ -136,11 +136,15 @@ void CDIBSnrBaseScreen::Move() {
         CDebugMonitor* monitor = Monitor();
         for (;;) {
             mCmdContinue = false;
-            RunCommand(mpBuffer->GetCmdID());
+            const uint16_t id = mpBuffer->GetCmdID();
+            RunCommand(id);
             ++count;
             if (monitor) monitor->OVDOnSnrCmdChange(int32_t(mpBuffer->GetPos()));
-            if (!mCmdContinue || mHalted) break;
-            if (plat::Now() - start > kFrameBudget - 1 || count >= kFrameCommandLimit) break;
+            if (!mCmdContinue || mHalted || count >= kFrameCommandLimit) break;
+            // Jumps, branches and variable commands take well under a
+            // microsecond; after them the clock is read every 16th command.
+            const bool quick = (id >= 3 && id <= 6) || id == 9 || id == 10;
+            if ((!quick || (count & 15) == 0) && plat::Now() - start > kFrameBudget - 1) break;
         }
     }
     mLastCommandCount = count;

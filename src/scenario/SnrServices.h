@@ -3,9 +3,10 @@
 // 2000 value variables, the 256 string variables, the image slots, the
 // scenario name, the replay flag and the settings) and the sprite cache.
 //
-// The main window will own both. Until it does, one of each is made here on
-// first use (the cache over the main window's MGD archive) and kept for the
-// life of that main window; tests install their own with SetSnrServices.
+// The sprite cache is the main window's. The save data will be too; until the
+// main window owns one, it is made here on first use and kept for the life of
+// that main window (as is a cache over the MGD archive when there is no main
+// window cache). Tests may install their own with SetSnrServices.
 
 class CSaveData;
 class CSpriteCache;
