@@ -219,7 +219,9 @@ KidokuEntry* CSaveData::SearchKidokuBuff(const char* name) {
 
 bool CSaveData::SetupKidoku(KidokuEntry* entry, int32_t n) {
     Trace("CSaveData::SetupKidoku");
-    if (!entry || n < 0) return false;
+    // Flag numbers come from scenario files; a wild number may not make the
+    // buffer grow beyond 2 MiB.
+    if (!entry || n < 0 || n >= kMaxKidokuFlag) return false;
     if (!entry->pData) {
         entry->pData = std::make_unique<uint8_t[]>(1024);
         entry->size = 1024;

@@ -72,6 +72,7 @@ public:
     static constexpr int kSceneBufferSize = 1048576;
     static constexpr int kScenarioNameSize = 256;
     static constexpr int kKidokuCount = 1000;
+    static constexpr int32_t kMaxKidokuFlag = 1 << 24;  // flags per scenario file
     static constexpr int kThumbWidth = 160;
     static constexpr int kThumbHeight = 120;
     static constexpr int kSignatureSize = 32;

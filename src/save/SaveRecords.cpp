@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "resource/ByteIO.h"
+#include "shell/Trace.h"
 
 namespace {
 int32_t Clamp255(int32_t v) { return std::clamp<int32_t>(v, 0, 255); }
 }  // namespace
 
 void GameConfig::Write(uint8_t* p) const {
+    Trace("GameConfig::Write");
     std::memset(p, 0, kSize);
     byteio::Put32(p + 0, fullScreen);
     byteio::Put32(p + 4, uint32_t(skipMode));
@@ -24,6 +26,7 @@ void GameConfig::Write(uint8_t* p) const {
 }
 
 void GameConfig::Read(const uint8_t* p) {
+    Trace("GameConfig::Read");
     fullScreen = p[0];
     skipMode = byteio::S32(p + 4) != 0 ? 1 : 0;
     textSpeed = Clamp255(byteio::S32(p + 8));
@@ -37,6 +40,7 @@ void GameConfig::Read(const uint8_t* p) {
 }
 
 void SelItem::Write(uint8_t* p) const {
+    Trace("SelItem::Write");
     std::memset(p, 0, kSize);
     std::memcpy(p, partsName.data(), kNameSize);
     for (size_t i = 0; i < parts.size(); ++i) byteio::Put32(p + 64 + 4 * i, uint32_t(parts[i]));
@@ -49,6 +53,7 @@ void SelItem::Write(uint8_t* p) const {
 }
 
 void SelItem::Read(const uint8_t* p) {
+    Trace("SelItem::Read");
     std::memcpy(partsName.data(), p, kNameSize);
     partsName.back() = '\0';
     for (size_t i = 0; i < parts.size(); ++i) parts[i] = byteio::S32(p + 64 + 4 * i);

@@ -51,6 +51,9 @@ TEST_F(SaveTest, KidokuEntriesAndGrowth) {
     EXPECT_FALSE(s.GetKidoku(2).pData);
     EXPECT_EQ(s.SearchKidokuBuff("Start.MSD"), &e);
     EXPECT_FALSE(s.SetupKidoku(&e, -1));
+    EXPECT_FALSE(s.SetupKidoku(&e, CSaveData::kMaxKidokuFlag));  // no 2 MiB+ buffers from a script
+    EXPECT_TRUE(s.SetupKidoku(&e, CSaveData::kMaxKidokuFlag - 1));
+    EXPECT_EQ(e.size, 1024 * ((CSaveData::kMaxKidokuFlag / 8 + 1023) / 1024 + 1));
     EXPECT_FALSE(s.SetupKidoku(nullptr, 0));
 }
 
