@@ -5,6 +5,12 @@
 
 #include "image/DIBImage.h"
 #include "resource/ByteIO.h"
+#include "resource/DIBSprite.h"
+#include "resource/SpriteCache.h"
+#include "scenario/DIBFilm.h"
+#include "scenario/DIBFire.h"
+#include "scenario/DIBWater.h"
+#include "scenario/SnrServices.h"
 #include "shell/Trace.h"
 
 // ---- transition record ----------------------------------------------------------
@@ -55,8 +61,51 @@ CDIBOverlap::~CDIBOverlap() {
 
 void CDIBOverlap::Release() {
     Trace("CDIBOverlap::Release");
-    // Effects with resources free them here by type; Blt and Fade hold none.
+    FreePicture(mpPicture);
+    for (CDIBSprite*& p : mpFilmPicture) FreePicture(p);
+    for (auto& w : mpWork) w.reset();
+    mpFire.reset();
+    mpWater.reset();
+    mpFilm.reset();
+    mPieces.clear();
+    mPieceVertex.clear();
+    mToVertex = VertexSet {};
+    mArg.fill(0);
+    mAngle.fill(0.0f);
+    mIndex = 0;
     mType = kNone;
+}
+
+CDIBSprite* CDIBOverlap::ReadPicture(const std::string& name) {
+    Trace("CDIBOverlap::ReadPicture");
+    if (name.empty()) return nullptr;
+    CSpriteCache* cache = GetSnrSpriteCache();
+    return cache ? cache->Read(name.c_str()) : nullptr;
+}
+
+void CDIBOverlap::FreePicture(CDIBSprite*& picture) {
+    if (!picture) return;
+    if (CSpriteCache* cache = GetSnrSpriteCache()) cache->Free(picture);
+    picture = nullptr;
+}
+
+double CDIBOverlap::Progress() const {
+    if (mDuration <= 0) return 1.0;
+    return std::clamp(double(mElapsed) / double(mDuration), 0.0, 1.0);
+}
+
+bool CDIBOverlap::CommonSize(const CDIBImage* target, int& w, int& h) const {
+    w = h = 0;
+    if (!mpFromImage || !mpToImage || !target || !mpFromImage->GetBits() || !mpToImage->GetBits() ||
+        !target->GetBits())
+        return false;
+    w = std::min({mpFromImage->GetWidth(), mpToImage->GetWidth(), target->GetWidth()});
+    h = std::min({mpFromImage->GetHeight(), mpToImage->GetHeight(), target->GetHeight()});
+    return w > 0 && h > 0;
+}
+
+void CDIBOverlap::BlendTo(CDIBImage* target) {
+    if (mpToImage && (mToVertex.value >> 24)) mpToImage->StretchBltBlend(target, mToVertex, false);
 }
 
 void CDIBOverlap::Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration) {
@@ -65,7 +114,8 @@ void CDIBOverlap::Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t du
     mpFromImage = from;
     mpToImage = to;
     mType = type;
-    mDuration = duration;
+    // A negative time counts as 0: the effect ends at its first move.
+    mDuration = std::max(duration, 0);
     mElapsed = 0;
     mSkipRequest = 0;
     mActive = 1;
@@ -76,6 +126,29 @@ void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const EffectParam& 
     switch (param.Kind()) {
         case kBlt: InitBlt(from, to, param.Value()); break;
         case kFade: InitFade(from, to, param.Value()); break;
+        case kAlpha:
+            InitAlpha(from, to, param.Value(), param.GetInt(8), param.GetName(12).c_str(), param.GetInt(268));
+            break;
+        case kWipe: InitWipe(from, to, param.Value(), param.GetInt(8), param.GetName(12).c_str()); break;
+        case kRotate: InitRotate(from, to, param.Value(), param.GetInt(8)); break;
+        case kLensFlare:
+            InitLensFlare(from, to, param.Value(), param.GetName(8).c_str(), param.GetInt(264), param.GetInt(268),
+                          param.GetInt(272));
+            break;
+        case kTwist: InitTwist(from, to, param.Value(), param.GetInt(8)); break;
+        case kBound:
+            InitBound(from, to, param.Value(), param.GetInt(8), param.GetInt(12), param.GetInt(16), param.GetInt(20));
+            break;
+        case kKacchin: InitKacchin(from, to, param.Value(), param.GetInt(8)); break;
+        case kGlass: InitGlass(from, to, param.Value(), param.GetInt(8)); break;
+        case kFire: InitFire(from, to, param.Value()); break;
+        case kWater: InitWater(from, to, param.Value()); break;
+        case kFilm:
+            InitFilm(from, to, param.GetName(4).c_str(), param.GetName(260).c_str(), param.GetInt(516),
+                     param.GetInt(520), param.GetInt(524));
+            break;
+        case kRotDoor: InitRotDoor(from, to, param.Value(), param.GetInt(8)); break;
+        case kBlur: InitBlur(from, to, param.Value(), param.GetInt(8)); break;
         default: break;  // no effect of that number: nothing starts
     }
 }
@@ -97,16 +170,40 @@ void CDIBOverlap::Move(int32_t moveTime) {
 
 void CDIBOverlap::StepEffect(int32_t moveTime) {
     switch (mType) {
-        default: break;  // Blt and Fade have no step of their own
+        case kGlass: StepGlass(); break;
+        case kFire: StepFire(moveTime); break;
+        case kWater: StepWater(moveTime); break;
+        case kFilm: StepFilm(moveTime); break;
+        case kRotDoor: StepRotDoor(); break;
+        case kBlur: StepBlur(); break;
+        default: break;  // the other effects draw from the elapsed time alone
     }
 }
 
 void CDIBOverlap::Draw(CDIBImage* target) {
     Trace("CDIBOverlap::Draw");
     if (!mActive || !target) return;
+    // The last frame of every effect is the end picture unchanged.
+    if (mElapsed >= mDuration) {
+        CopyTo(target);
+        return;
+    }
     switch (mType) {
         case kBlt: DrawBlt(target); break;
         case kFade: DrawFade(target); break;
+        case kAlpha: DrawAlpha(target); break;
+        case kWipe: DrawWipe(target); break;
+        case kRotate: DrawRotate(target); break;
+        case kLensFlare: DrawLensFlare(target); break;
+        case kTwist: DrawTwist(target); break;
+        case kBound: DrawBound(target); break;
+        case kKacchin: DrawKacchin(target); break;
+        case kGlass: DrawGlass(target); break;
+        case kFire: DrawFire(target); break;
+        case kWater: DrawWater(target); break;
+        case kFilm: DrawFilm(target); break;
+        case kRotDoor: DrawRotDoor(target); break;
+        case kBlur: DrawBlur(target); break;
         default: break;
     }
 }

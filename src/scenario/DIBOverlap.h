@@ -5,13 +5,23 @@
 //
 // Each effect has a number (1 to 15), a set-up, an optional per-frame step
 // and a draw; the dispatch by number lives in InitEffect, StepEffect, Draw and
-// Release. Effects without an implementation here start nothing.
+// Release. Numbers outside 1..15 start nothing. Every effect shows the end
+// picture unchanged in its last frame (elapsed = duration), and a time of 0
+// or less ends the effect at its first move.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "image/VertexSet.h"
 
 class CDIBImage;
+class CDIBSprite;
+class CDIBFire;
+class CDIBWater;
+class CDIBFilm;
 
 // The 528-byte transition record (little-endian): the effect number at 0,
 // its time in milliseconds at 4 (all effects but Film), the effect's own
@@ -76,6 +86,36 @@ public:
     void InitBlt(CDIBImage* from, CDIBImage* to, int32_t time);
     // A cross-fade.
     void InitFade(CDIBImage* from, CDIBImage* to, int32_t time);
+    // Mask-driven fades: mode 0 through a mixed picture, 1 hard mask, 2 soft
+    // mask with the vague width (1..255). A mask that cannot be read (or is
+    // smaller than the pictures) gives a plain Fade.
+    void InitAlpha(CDIBImage* from, CDIBImage* to, int32_t time, int32_t mode, const char* mask,
+                   int32_t vague = 255);
+    // A growing (mode 0) or shrinking (mode 1) shape; no shape: a Fade.
+    void InitWipe(CDIBImage* from, CDIBImage* to, int32_t time, int32_t mode, const char* shape);
+    // The end picture spins in growing from the centre.
+    void InitRotate(CDIBImage* from, CDIBImage* to, int32_t time, int32_t direction);
+    // A cross-fade with lens-flare rings and a flash; no flare picture: a Fade.
+    void InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t time, const char* flare, int32_t flashStart,
+                       int32_t flashEnd, int32_t mirror);
+    // The start picture twists and shrinks into the centre.
+    void InitTwist(CDIBImage* from, CDIBImage* to, int32_t time, int32_t twist);
+    // The end picture shakes along (dx, dy).
+    void InitBound(CDIBImage* from, CDIBImage* to, int32_t time, int32_t mode, int32_t trips, int32_t dx,
+                   int32_t dy);
+    // The end picture's halves slide in and bounce.
+    void InitKacchin(CDIBImage* from, CDIBImage* to, int32_t time, int32_t orientation);
+    // The start picture shatters into 81 pieces.
+    void InitGlass(CDIBImage* from, CDIBImage* to, int32_t time, int32_t direction);
+    void InitFire(CDIBImage* from, CDIBImage* to, int32_t time);
+    void InitWater(CDIBImage* from, CDIBImage* to, int32_t time);
+    // Old film: fade in over the start picture, hold, close onto the end picture.
+    void InitFilm(CDIBImage* from, CDIBImage* to, const char* film1, const char* film2, int32_t fadeIn,
+                  int32_t hold, int32_t closing);
+    // A revolving door about axis 0 (vertical), 1 (horizontal) or 2 (screen plane).
+    void InitRotDoor(CDIBImage* from, CDIBImage* to, int32_t time, int32_t axis);
+    // A motion blur of the start picture while the end picture fades in.
+    void InitBlur(CDIBImage* from, CDIBImage* to, int32_t time, int32_t mode);
 
     // Advances by the move time; the frame for elapsed = duration is drawn
     // once, the call after it ends the effect.
@@ -104,17 +144,62 @@ protected:
     // Whole end picture into the target.
     void CopyTo(CDIBImage* target);
 
+    // elapsed / duration, 1 for a duration of 0 or less.
+    double Progress() const;
+    // A picture from the sprite cache (null for an empty name or a failure).
+    static CDIBSprite* ReadPicture(const std::string& name);
+    static void FreePicture(CDIBSprite*& picture);
+    // The common part of the three pictures (normally 800 x 600).
+    bool CommonSize(const CDIBImage* target, int& w, int& h) const;
+    // The end picture through mToVertex, blended.
+    void BlendTo(CDIBImage* target);
+
     void DrawBlt(CDIBImage* target);
     void DrawFade(CDIBImage* target);
+    void DrawAlpha(CDIBImage* target);
+    void DrawWipe(CDIBImage* target);
+    void DrawRotate(CDIBImage* target);
+    void DrawLensFlare(CDIBImage* target);
+    void DrawTwist(CDIBImage* target);
+    void DrawBound(CDIBImage* target);
+    void DrawKacchin(CDIBImage* target);
+    void DrawGlass(CDIBImage* target);
+    void DrawFire(CDIBImage* target);
+    void DrawWater(CDIBImage* target);
+    void DrawFilm(CDIBImage* target);
+    void DrawRotDoor(CDIBImage* target);
+    void DrawBlur(CDIBImage* target);
+    void StepGlass();
+    void StepFire(int32_t moveTime);
+    void StepWater(int32_t moveTime);
+    void StepFilm(int32_t moveTime);
+    void StepRotDoor();
+    void StepBlur();
 
     CDIBImage* mpFromImage = nullptr;  // not owned
     CDIBImage* mpToImage = nullptr;    // not owned
     int32_t mType = kNone;
     int32_t mElapsed = 0;
     int32_t mDuration = 0;
-    // Effect state of the running effect (auxiliary pictures, surfaces,
-    // precomputed values) joins here with the effects that need it; Release
-    // frees it by type.
+
+    // Effect state of the running effect; Release frees and clears it.
+    struct GlassPiece {
+        int16_t x, y, w, h;    // the piece of the start picture
+        float dir[3];          // flight direction
+        float speed[3];        // turn speeds about Z, X, Y
+    };
+    CDIBSprite* mpPicture = nullptr;             // mask, shape or flare (from the cache)
+    std::array<CDIBSprite*, 2> mpFilmPicture {};  // film overlay and scratches
+    std::array<std::unique_ptr<CDIBImage>, 2> mpWork;  // mixed picture, wipe shape, blur pages
+    std::unique_ptr<CDIBFire> mpFire;
+    std::unique_ptr<CDIBWater> mpWater;
+    std::unique_ptr<CDIBFilm> mpFilm;
+    std::vector<GlassPiece> mPieces;
+    std::vector<VertexSet> mPieceVertex;
+    VertexSet mToVertex;        // the end picture's record (blends, Bound, RotDoor)
+    std::array<int32_t, 4> mArg {};  // the effect's parameters (mode, counts, times)
+    std::array<float, 4> mAngle {};  // Rotate: the screen corners' angles
+    int32_t mIndex = 0;         // Blur: current page; RotDoor and Film: which picture
 };
 
 // The cross-fade of one row: d = (f * (255 - t) + e * t) >> 8 in each of the

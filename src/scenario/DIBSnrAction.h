@@ -3,19 +3,24 @@
 // (rotation, path movement, raster ripple, rain, fire). The virtual screen
 // owns 256 of them; layers and the whole screen refer to one by number.
 //
-// This is the common frame of every kind: the flags, the setup record, the
-// save record and the plain drawing of a layer quad. The five kinds are
-// filled in with the transitions and actions work; until then an action of
-// any kind draws its layer plainly and reports no picture updates.
+// Each action keeps its own time, advanced by the frame's move time (scaled
+// by the "FrameSpeed" setting), and draws whatever layer asks it to.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+#include <vector>
+
+#include "image/VertexSet.h"
+#include "scenario/MaskedQuad.h"
 
 class CDIBCamera;
 class CDIBImage;
-struct VertexSet;
+class CDIBSprite;
+class CDIBFireEx;
 
 // What a layer hands to its action to be drawn.
 struct SnrActionDraw {
@@ -31,7 +36,12 @@ struct SnrActionDraw {
 
 class CDIBSnrAction {
 public:
+    enum : int32_t { kNone = 0, kRotation = 1, kScroll = 2, kRaster = 3, kRain = 4, kFire = 5 };
     static constexpr int kParamCount = 52;
+    static constexpr int kMeshSize = 51;       // raster mesh points per side
+    static constexpr int kMaxPoints = 16;      // scroll path points
+    static constexpr int kMaxDrops = 1000;     // rain drops (more are refused by clamping)
+    static constexpr size_t kNameSize = 64;    // drop picture name in the save record
     // Flags (1 + 1 + 4 + 1 + 1 + 1) and the setup record, before the kind's block.
     static constexpr size_t kRecordHead = 9 + kParamCount * 4;
 
@@ -61,6 +71,49 @@ public:
     int32_t GetType() const { return mType; }
     // Size of the kind's block after the record head in a save record.
     static size_t KindBlockSize(int32_t type);
+    // The move time of one step: the frame's move time scaled by "FrameSpeed".
+    static int32_t StepTime();
+    const std::array<int32_t, kParamCount>& GetParam() const { return mParam; }
+    int32_t GetTime() const { return mTime; }
+    int32_t GetCount() const { return mCount; }
+    int32_t GetFadeIn() const { return mFadeIn; }
+    int32_t GetFadeOut() const { return mFadeOut; }
+    // The rain's drop picture name (from the setup record).
+    std::string GetDropName() const;
+    CDIBFireEx* GetFire() const { return mpFire.get(); }
+
+    // Per kind, in the order rotation, scroll, raster, rain, fire.
+    bool Setup2DRot();
+    void Release2DRot();
+    uint8_t* Save2DRot(uint8_t* p) const;
+    const uint8_t* Load2DRot(const uint8_t* p);
+    void Move2DRot(int32_t s);
+    void Draw2DRot(const SnrActionDraw& request);
+    bool SetupScroll();
+    void ReleaseScroll();
+    uint8_t* SaveScroll(uint8_t* p) const;
+    const uint8_t* LoadScroll(const uint8_t* p);
+    void MoveScroll(int32_t s);
+    void DrawScroll(const SnrActionDraw& request);
+    bool SetupRaster();
+    void ReleaseRaster();
+    uint8_t* SaveRaster(uint8_t* p) const;
+    const uint8_t* LoadRaster(const uint8_t* p);
+    void MoveRaster(int32_t s);
+    void DrawRaster(const SnrActionDraw& request);
+    void BltRaster(const SnrActionDraw& request, const VertexSet& quad);
+    bool SetupRain();
+    void ReleaseRain();
+    uint8_t* SaveRain(uint8_t* p) const;
+    const uint8_t* LoadRain(const uint8_t* p);
+    void MoveRain(int32_t s);
+    void DrawRain(const SnrActionDraw& request);
+    bool SetupFire();
+    void ReleaseFire();
+    uint8_t* SaveFire(uint8_t* p) const;
+    const uint8_t* LoadFire(const uint8_t* p);
+    void MoveFire(int32_t s);
+    void DrawFire(const SnrActionDraw& request);
 
     // The final drawing of one quad shared by every kind: through the camera
     // when given, then blended, copied or tinted by the layer's settings.
@@ -77,6 +130,32 @@ protected:
     bool mStopped = false;
     bool mSkip = false;
     std::array<int32_t, kParamCount> mParam {};
-    // The kind's saved block, kept as read until the kinds are built.
-    std::array<uint8_t, 72> mKindBlock {};
+
+    // What every kind's move does first.
+    void MoveBegin();
+    // The drop picture and the drops (rain), seeded with waiting times below `wait`.
+    bool MakeRain(const std::string& name, int32_t wait);
+    void NewDrop(size_t index, int32_t wait);
+
+    // Kind state.
+    int32_t mTime = 0;     // rotation: ms in the turn; scroll: ms along the path; raster: wave phase
+    int32_t mCount = 0;    // rotation: turns done
+    int32_t mFadeIn = 0;   // raster
+    int32_t mFadeOut = 0;  // raster
+    VertexSet mVertex;
+    std::vector<VertexSet> mCell;  // raster: 50 x 50 cells
+    struct MeshPoint {
+        int32_t x, y, u, v;
+    };
+    std::vector<MeshPoint> mMesh;  // raster: 51 x 51 points
+    std::unique_ptr<BlendMask> mpMask;
+    CDIBSprite* mpDrop = nullptr;  // rain: from the sprite cache
+    std::string mDropName;
+    struct Drop {
+        int32_t x, y, z, t;
+        float phase, scale;
+        VertexSet vertex;
+    };
+    std::vector<Drop> mDrops;
+    std::unique_ptr<CDIBFireEx> mpFire;
 };

@@ -45,7 +45,8 @@ struct OverlapForm {
     int minCount, maxCount;  // whole command, effect number included
     OverlapField fields[5];
 };
-// Index = effect number; effect 13 (Film) reads nothing from the command.
+// Index = effect number. Film (13) may give its two pictures and three
+// times; without them its record stays zero and it ends at once.
 const OverlapForm* FindOverlapForm(int32_t effect) {
     static const OverlapForm kForms[16] = {
         {},
@@ -61,7 +62,7 @@ const OverlapForm* FindOverlapForm(int32_t effect) {
         {3, 3, {{'N', 4}, {'N', 8}}},
         {2, 2, {{'N', 4}}},
         {2, 2, {{'N', 4}}},
-        {1, 0x7FFF, {}},
+        {1, 0x7FFF, {{'S', 4}, {'S', 260}, {'N', 516}, {'N', 520}, {'N', 524}}},
         {3, 3, {{'N', 4}, {'N', 8}}},
         {3, 3, {{'N', 4}, {'N', 8}}},
     };

@@ -173,7 +173,7 @@ const char* OverlapForm(int effect) {
     case 5: case 7: case 9: case 10: case 14: case 15: return "NNN";
     case 6: return "NNFNNN";
     case 8: return "NNNNNN";
-    case 13: return "N";
+    case 13: return "N|NFFNNN";  // Film: nothing, or its two pictures and three times
     default: return nullptr;
     }
 }
