@@ -46,8 +46,10 @@ void MakeDir(const std::string& path) { std::filesystem::create_directories(path
 
 void MakeEmptyGame(const std::string& dir) {
     for (const char* a : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) MakeDir(dir + a);
-    // The game refuses to start without its first scenario "START": an empty one.
-    WriteFile(dir + "MSD/START.MSD", snrtest::File {}.Bytes());
+    // The game refuses to start without its first scenario "START": one that ends at once.
+    snrtest::File start;
+    start.Cmd(10000);
+    WriteFile(dir + "MSD/START.MSD", start.Bytes());
 }
 
 RunResult Run(const std::string& commandLine) {
