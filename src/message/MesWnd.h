@@ -81,6 +81,8 @@ public:
     CDIBImage* GetWndImage() const { return mpWndImage.get(); }
     int32_t GetAutoTime() const { return mAutoTime; }
     int32_t GetPC() const { return mPC; }
+    int32_t GetTypeCount() const { return mTypeCount; }
+    int32_t GetSelTime() const { return mSelTime; }
     const GlyphRecord& GetGlyph(int i) const { return mGlyph[size_t(i)]; }
     int32_t GetShowNameNo() const { return mShowNameNo; }
     const VertexSet& GetWndVertex() const { return mWndVertex; }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/DIBBaseCtrl.h"
-#include "game/GameServices.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
 #include "message/MesVoice.h"
@@ -13,6 +12,8 @@
 #include "message/MesWndLayout.h"
 #include "platform/Platform.h"
 #include "resource/ByteIO.h"
+#include "resource/DIBSprite.h"
+#include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
@@ -76,8 +77,15 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadR
     return r;
 }
 
-CDIBSnrScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
+CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
     Trace("CDIBSnrScreen::CreateForScenario");
+    // A game without the message window's pictures (a bare test scene) runs
+    // on the interpreter alone, which passes over the message commands.
+    MesWndSetupStatic();
+    CSpriteCache* cache = GetSnrSpriteCache();
+    CDIBSprite* parts = cache ? cache->Read(GetMesWndLayout().partsName.data()) : nullptr;
+    if (!parts) return CDIBSnrBaseScreen::CreateForScenario(name);
+    cache->Free(parts);
     auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
     const auto record = MakeRecord(name);
     if (!screen->Initialize(record.data())) return nullptr;
@@ -91,9 +99,6 @@ bool CDIBSnrScreen::Initialize(const uint8_t* record) {
         return false;
     }
     mpSave->mCharID = 0;
-    // The controls borrow their pictures from the game's sprite cache; until
-    // the main window owns one, the scenario's cache serves.
-    if (!GetGameSpriteCache()) SetGameSpriteCache(GetSnrSpriteCache());
     mpMesWnd = std::make_unique<CDIBMesWnd>(this);
     if (!mpMesWnd->Initialize()) {
         mpMesWnd.reset();

@@ -11,6 +11,7 @@
 #include "scenario/DIBSnrBaseScreen.h"
 
 class CDIBMesWnd;
+class CSpriteCache;
 
 class CDIBSnrScreen : public CDIBSnrBaseScreen {
 public:
@@ -43,9 +44,10 @@ public:
     // An initialisation record for a scenario file, or for a save slot.
     static std::array<uint8_t, kInitRecordSize> MakeRecord(const char* fileName, const char* music = "");
     static std::array<uint8_t, kInitRecordSize> MakeLoadRecord(int32_t slot);
-    // A screen running the named scenario (the --start-scenario aid and the
-    // start of the demo until the title screen exists), or null after the report.
-    static CDIBSnrScreen* CreateForScenario(const char* name);
+    // A screen running the named scenario (the --start-scenario aid), or null
+    // after the report. A game without the window's parts image gets the
+    // interpreter screen alone.
+    static CDIBSnrBaseScreen* CreateForScenario(const char* name);
 
     CDIBMesWnd* GetMesWnd() const { return mpMesWnd.get(); }
     int32_t GetLoadSlot() const { return mLoadSlot; }

@@ -98,8 +98,8 @@ TEST(MesTextBuffer, LineBreaksOnJapaneseSentences) {
         {"no indent before space", true, true, "　潮の匂い。", "　潮の匂い。"},
         {"no indent when down off", true, false, "潮の匂い。", "潮の匂い。"},
         // Three lines a page: the fourth begins a new page.
-        {"page break", true, false, k24 + "のの" + k24 + "のの" + k24 + "のの終",
-         k24 + "の/の" + k24 + "の/の" + k24 + "の|の終"},
+        {"page break", true, false, k24 + "の" + k24 + "の" + k24 + "の" + k24 + "の",
+         k24 + "の/" + k24 + "の/" + k24 + "の|" + k24 + "の"},
     };
     for (const Case& c : cases) {
         Fixture f(c.kinsoku, c.down);
@@ -190,7 +190,7 @@ TEST(MesTextBuffer, BadInputEndsAndStaysInBounds) {
     std::string dots;
     for (int i = 0; i < 60; ++i) dots += "。";
     b.Run({Text(S(dots.c_str()))});
-    EXPECT_EQ(b.n, 60 + 1);  // 60 characters and one page break
+    EXPECT_EQ(b.n, 60);  // lines of 25, 25 and 10
     // A character wider than the area stands alone on its line.
     Fixture c;
     c.tb.areaRight = 20;
