@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "game/BGMRootFlowMusic.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
 #include "platform/File.h"
@@ -16,6 +17,10 @@
 #include "shell/DebugMonitor.h"
 #include "shell/Screenshot.h"
 #include "shell/Trace.h"
+#include "sound/BGMBuffer.h"
+#include "sound/DSound.h"
+#include "sound/SEBuffer.h"
+#include "sound/VoiceBuffer.h"
 
 CMainWindow* gpMainWindow = nullptr;
 std::string gInstallPath;
@@ -117,6 +122,16 @@ bool CMainWindow::Create(const RunOptions& options) {
     mpInput = std::make_unique<CInput>();
     if (!mpInput->Initialize(GetFileJoin(0))) return false;
 
+    // The sound device is optional: without it every sound object runs silent.
+    mpDSound = std::make_unique<CDSound>();
+    if (!mpDSound->Initialize(this, 44100, 2, 16)) mpDSound.reset();
+    mpSEBuffer = std::make_unique<CSEBuffer>();
+    if (!mpSEBuffer->Initialize(mpDSound.get(), GetFileJoin(3))) return false;
+    mpBGMBuffer = std::make_unique<CBGMBuffer>();
+    if (!mpBGMBuffer->Initialize(mpDSound.get(), GetFileJoin(4))) return false;
+    mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
+    if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
+
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
     ChangeCursor(0);
@@ -135,6 +150,10 @@ bool CMainWindow::Create(const RunOptions& options) {
 bool CMainWindow::StartGame() {
     Trace("CMainWindow::StartGame");
     mpRootFlow = std::make_unique<CRootFlow>();
+    if (mpBGMBuffer) {
+        mpFlowMusic = std::make_unique<CBGMRootFlowMusic>(mpBGMBuffer.get());
+        mpRootFlow->SetMusic(mpFlowMusic.get());
+    }
     bool ok = mpRootFlow->Initialize();
     CDIBBaseScreen* screen = nullptr;
     if (ok && !mRunOptions.startScenario.empty())
@@ -172,7 +191,9 @@ void CMainWindow::PauseGame(bool pause) {
     } else {
         if (--mPauseCount > 0) return;
     }
-    // Sound and video players pause here as they join.
+    if (mpSEBuffer) mpSEBuffer->SetPause(pause);
+    if (mpBGMBuffer) mpBGMBuffer->SetPause(pause);
+    if (mpVoiceBuffer) mpVoiceBuffer->SetPause(pause);
     mPause = pause;
     mLastTime = plat::Now();
 }
@@ -185,7 +206,8 @@ void CMainWindow::ResetLossTime() {
 
 int CMainWindow::PlaySysSE(int index) {
     Trace("CMainWindow::PlaySysSE");
-    return 0;  // system sounds play once the sound-effect player exists
+    if (index < 0 || index > 2 || mSysSE[size_t(index)] == 0 || !mpSEBuffer) return 0;
+    return mpSEBuffer->Play(mSysSE[size_t(index)], 0, false) ? 1 : 0;
 }
 
 void CMainWindow::OnIdle() {
@@ -218,6 +240,10 @@ void CMainWindow::OnIdle() {
             return;
         }
         mpBackBuffer->BeginFrame();
+        if (mpDSound) mpDSound->Pump(uint32_t(mMoveTime));  // feeds a WAV sink; nothing on the card
+        mpSEBuffer->Move(uint32_t(mMoveTime));
+        mpBGMBuffer->Move(uint32_t(mMoveTime));
+        mpVoiceBuffer->Move(uint32_t(mMoveTime));
         bool moved = false;
         if (mGameActive) {
             mpRootFlow->Move();
@@ -349,6 +375,15 @@ void CMainWindow::OnDestroy() {
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
     // The extended settings and "CONFIG.SAV" are written here once the save data exists.
+    mpVoiceBuffer.reset();
+    mpFlowMusic.reset();
+    mpBGMBuffer.reset();
+    for (int32_t& h : mSysSE) {
+        if (h && mpSEBuffer) mpSEBuffer->Free(h);
+        h = 0;
+    }
+    mpSEBuffer.reset();
+    mpDSound.reset();
     mpInput.reset();
     mpBackBuffer.reset();
     mpSpriteCache.reset();

@@ -13,6 +13,11 @@
 
 class CBackBuffer;
 class CSpriteCache;
+class CDSound;
+class CSEBuffer;
+class CBGMBuffer;
+class CVoiceBuffer;
+class CBGMRootFlowMusic;
 class CFileJoin;
 class CInput;
 class CRootFlow;
@@ -90,6 +95,10 @@ public:
     CBackBuffer* GetBackBuffer() const { return mpBackBuffer.get(); }
     CInput* GetInput() const { return mpInput.get(); }
     CSpriteCache* GetSpriteCache() const { return mpSpriteCache.get(); }
+    CDSound* GetDSound() const { return mpDSound.get(); }
+    CSEBuffer* GetSEBuffer() const { return mpSEBuffer.get(); }
+    CBGMBuffer* GetBGMBuffer() const { return mpBGMBuffer.get(); }
+    CVoiceBuffer* GetVoiceBuffer() const { return mpVoiceBuffer.get(); }
     CRootFlow* GetRootFlow() const { return mpRootFlow.get(); }
     CDebugMonitor* GetDebugMonitor() const { return mpDebug.get(); }
     const RunOptions& GetRunOptions() const { return mRunOptions; }
@@ -112,6 +121,11 @@ private:
     std::unique_ptr<CSpriteCache> mpSpriteCache;
     std::unique_ptr<CBackBuffer> mpBackBuffer;
     std::unique_ptr<CInput> mpInput;
+    std::unique_ptr<CDSound> mpDSound;  // null when the sound device could not be opened
+    std::unique_ptr<CSEBuffer> mpSEBuffer;
+    std::unique_ptr<CBGMBuffer> mpBGMBuffer;
+    std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
     // save data supplies the player's choice.
     bool mAltAndEnterSetting = true;
