@@ -26,11 +26,9 @@ struct Edge {
 
 void BltMasked(CDIBImage* src, CDIBImage* dest, const VertexSet& q, BlendMask& mask) {
     if (!src || !dest || !src->GetBits() || !dest->GetBits()) return;
+    // Unscaled rectangles take the same path: the mask must hold for them
+    // too, or the edges they share with their neighbours are blended twice.
     if (IsEmptyRect(q)) return;
-    if (IsUnscaledRect(q)) {
-        src->BltBlend(dest, q);
-        return;
-    }
     const int W = dest->GetWidth(), H = dest->GetHeight();
     if (mask.width != W || mask.height != H) mask.Clear(dest);
     int top = INT32_MAX, bottom = INT32_MIN;
