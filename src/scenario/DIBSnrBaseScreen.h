@@ -192,4 +192,5 @@ protected:
     CSaveData* mpSave = nullptr;  // the variables and tables (not owned)
     bool mHalted = false;
     uint32_t mLastCommandCount = 0;
+    int32_t mSEAutoHandle = 0;  // the last effect SEPLAY played by file name
 };
