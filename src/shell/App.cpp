@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "platform/Platform.h"
+#include "platform/Profile.h"
 #include "platform/Random.h"
+#include "save/Scramble.h"
 #include "shell/Trace.h"
 
 namespace {
@@ -48,6 +50,8 @@ bool InitApplication(const AppArgs& args) {
     gInstallPath = plat::InstallPath(args.gameDir);
     AddPathSeparator(gInstallPath);
     gIniPath = gInstallPath + "Novel.ini";
+    // The scenario and save scrambling key: a setting, with the built-in default.
+    SetScrambleKey(plat::GetProfileString(kScrambleKeySection, kScrambleKeyName, "", gIniPath));
     plat::LocalTime t = plat::GetLocalTime();
     if (args.fixedStep) t = {};  // repeatable runs: fixed seed
     plat::SeedRandom(SeedFromTime(t));

@@ -10,6 +10,9 @@
 #include "platform/Profile.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
+#include "save/SaveData.h"
+#include "scenario/DIBOverlap.h"
+#include "scenario/SnrServices.h"
 #include "message/SnrScreen.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "screens/PlaceholderScreen.h"
@@ -87,6 +90,13 @@ bool CMainWindow::Create(const RunOptions& options) {
         }
     }
 
+    // Settings and saved state; the extended settings come from "Novel.ini".
+    mpSaveData = std::make_unique<CSaveData>();
+    mpSaveData->Initialize();
+    mpSaveData->ReadConfigEx();
+    mAltAndEnterSetting = mpSaveData->mConfigEx.altAndEnter != 0;
+    SetTransitionFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
+
     // Display modes: a window needs a desktop of at least 850 × 650 at 16 bits;
     // full screen needs an 800 × 600 mode at the desktop's refresh rate.
     if (!haveDesktop) return false;
@@ -104,10 +114,11 @@ bool CMainWindow::Create(const RunOptions& options) {
         if (mFullModeFound) break;
     }
     if (!mFullModeFound && !mWindowAllowed) return false;
-    bool fullSetting = false;  // the configuration's first byte, once the save data exists
+    bool fullSetting = mpSaveData->mConfig.fullScreen != 0;
     if (!fullSetting && !mWindowAllowed) fullSetting = true;
     if (fullSetting && !mFullModeFound) fullSetting = false;
     mFullScreen = fullSetting;
+    mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
 
     if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
     plat::MoveMainWindow(x, y);
@@ -115,6 +126,8 @@ bool CMainWindow::Create(const RunOptions& options) {
 
     mpSpriteCache = std::make_unique<CSpriteCache>();
     if (!mpSpriteCache->Initialize(GetFileJoin(1))) return false;
+    mpSaveData->SetSpriteCache(mpSpriteCache.get());
+    SetSnrServices(mpSaveData.get(), mpSpriteCache.get());
 
     mpBackBuffer = std::make_unique<CBackBuffer>();
     if (!mpBackBuffer->Initialize()) return false;
@@ -125,12 +138,21 @@ bool CMainWindow::Create(const RunOptions& options) {
     // The sound device is optional: without it every sound object runs silent.
     mpDSound = std::make_unique<CDSound>();
     if (!mpDSound->Initialize(this, 44100, 2, 16)) mpDSound.reset();
+    const GameConfig& config = mpSaveData->mConfig;
     mpSEBuffer = std::make_unique<CSEBuffer>();
     if (!mpSEBuffer->Initialize(mpDSound.get(), GetFileJoin(3))) return false;
+    if (!config.seOn) mpSEBuffer->SetMute(true);
+    mpSEBuffer->SetVolume(config.seVolume);
     mpBGMBuffer = std::make_unique<CBGMBuffer>();
     if (!mpBGMBuffer->Initialize(mpDSound.get(), GetFileJoin(4))) return false;
+    if (!config.bgmOn) mpBGMBuffer->SetMute(true);
+    mpBGMBuffer->SetVolume(config.bgmVolume);
+    mpBGMBuffer->SetFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
+    mpBGMBuffer->SetSmallVolumeSetting(mpSaveData->mConfigEx.bgmSmallVolume != 0);
     mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
     if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
+    if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
+    mpVoiceBuffer->SetVolume(config.voiceVolume);
 
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
@@ -271,7 +293,7 @@ bool CMainWindow::ToggleByAltEnter() {
         return false;
     Trace("CMainWindow::ToggleByAltEnter");
     WndProc(plat::UM_SETDISPLAYMODE, mFullScreen ? 0 : 1, 0);
-    // The configuration's full-screen byte follows here once the save data exists.
+    if (mpSaveData) mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
     return true;
 }
 
@@ -374,7 +396,13 @@ void CMainWindow::OnDestroy() {
     char pos[64];
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
-    // The extended settings and "CONFIG.SAV" are written here once the save data exists.
+    if (mpSaveData) {
+        mpSaveData->WriteConfigEx();
+        mpSaveData->SaveConfig();
+        // The save data gives its pictures back to the cache, so it goes first.
+        SetSnrServices(nullptr, nullptr);
+        mpSaveData.reset();
+    }
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
     mpBGMBuffer.reset();

@@ -13,6 +13,7 @@
 
 class CBackBuffer;
 class CSpriteCache;
+class CSaveData;
 class CDSound;
 class CSEBuffer;
 class CBGMBuffer;
@@ -95,6 +96,7 @@ public:
     CBackBuffer* GetBackBuffer() const { return mpBackBuffer.get(); }
     CInput* GetInput() const { return mpInput.get(); }
     CSpriteCache* GetSpriteCache() const { return mpSpriteCache.get(); }
+    CSaveData* GetSaveData() const { return mpSaveData.get(); }
     CDSound* GetDSound() const { return mpDSound.get(); }
     CSEBuffer* GetSEBuffer() const { return mpSEBuffer.get(); }
     CBGMBuffer* GetBGMBuffer() const { return mpBGMBuffer.get(); }
@@ -118,6 +120,7 @@ private:
 
     RunOptions mRunOptions;
     std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
+    std::unique_ptr<CSaveData> mpSaveData;
     std::unique_ptr<CSpriteCache> mpSpriteCache;
     std::unique_ptr<CBackBuffer> mpBackBuffer;
     std::unique_ptr<CInput> mpInput;
