@@ -129,3 +129,24 @@ TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(testutil::Exists(game / "w.png"));
 }
+
+TEST(RunModesTest, GlobalVariablesReachConfigSaveAtExit) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    testutil::WriteFile(game / "G.txt", "MOV var[1005], 4242\nMOV var[1999], -7\nMOV var[3], 9\nEND\n");
+    auto c = testutil::Run(BinPath("novel-tool") + " snr-compile " + Quote(game / "G.txt") + " " +
+                           Quote(game / "MSD/G.MSD"));
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    auto r = testutil::Run(Novel(game, "--start-scenario G --frames 10"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string cfg = testutil::ReadFile(game / "SAVE/CONFIG.SAV");
+    ASSERT_GE(cfg.size(), 4004u);
+    auto at = [&](size_t offset) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(cfg[offset + size_t(i)]);
+        return int32_t(v);
+    };
+    EXPECT_EQ(at(4 * 5), 4242);    // variable 1005
+    EXPECT_EQ(at(4 * 999), -7);    // variable 1999
+    EXPECT_EQ(at(4 * 3), 0);       // variable 1003 untouched; 0..999 belong to the game, not here
+}
