@@ -425,11 +425,17 @@ void CMainWindow::OnActivate(intptr_t wParam) {
     const bool lowActive = (wParam & 0xFFFF) != 0;
     const bool minimized = ((wParam >> 16) & 0xFFFF) != 0;
     const bool active = lowActive && !minimized;
+    const bool nonePause = mpSaveData && mpSaveData->mConfigEx.nonePause != 0;
     if (active != mWasActive) {
         // Each activation starts with 500 ms in which all input reads as released.
         if (mpInput) mpInput->SetActive(active);
-        // The pause of media joins here with its objects.
         if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+        // Sound stops while another window is active, unless the player asked otherwise.
+        if (!nonePause) {
+            if (mpSEBuffer) mpSEBuffer->SetPause(!active);
+            if (mpBGMBuffer) mpBGMBuffer->SetPause(!active);
+            if (mpVoiceBuffer) mpVoiceBuffer->SetPause(!active);
+        }
     }
     if (!lowActive) {
         mWindowActive = false;
@@ -439,7 +445,7 @@ void CMainWindow::OnActivate(intptr_t wParam) {
         if (mAppActive) ChangeActivate(true);
     }
     mWasActive = active;
-    mGameActive = active;
+    if (!nonePause) mGameActive = active;
 }
 
 void CMainWindow::OnActivateApp(bool active) {
