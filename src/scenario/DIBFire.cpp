@@ -77,6 +77,7 @@ int32_t CDIBFire::GetHeat(int row, int column) const {
 bool CDIBFire::Ignites(int) { return plat::Random() % 100 < 40; }
 
 void CDIBFire::Step() {
+    Trace("CDIBFire::Step");
     int32_t* bottom = mHeat.data() + size_t(kFieldHeight - 1) * kFieldWidth;
     for (int j = 0; j < kFieldWidth; ++j)
         bottom[j] = Ignites(j) ? plat::Random() % 1000 + mBaseHeat : 0;
@@ -94,6 +95,7 @@ void CDIBFire::Step() {
 }
 
 void CDIBFire::Paint() {
+    Trace("CDIBFire::Paint");
     uint32_t* px = GetBits();
     if (!px) return;
     const bool add = mAdd[0] || mAdd[1] || mAdd[2];
@@ -116,6 +118,7 @@ void CDIBFire::Paint() {
 }
 
 void CDIBFire::BuildQuad() {
+    Trace("CDIBFire::BuildQuad");
     VertexSet& v = mVertex;
     v.x[0] = v.x[3] = Clamp16(mX);
     v.x[1] = v.x[2] = Clamp16(int64_t(mX) + mW);

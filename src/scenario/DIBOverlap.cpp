@@ -169,6 +169,7 @@ void CDIBOverlap::Move(int32_t moveTime) {
 }
 
 void CDIBOverlap::StepEffect(int32_t moveTime) {
+    Trace("CDIBOverlap::StepEffect");
     switch (mType) {
         case kGlass: StepGlass(); break;
         case kFire: StepFire(moveTime); break;

@@ -169,6 +169,7 @@ void CDIBSnrAction::BltRaster(const SnrActionDraw& r, const VertexSet& quad) {
 // ---- kind 4, rain --------------------------------------------------------------------
 
 void CDIBSnrAction::NewDrop(size_t index, int32_t wait) {
+    Trace("CDIBSnrAction::NewDrop");
     Drop& d = mDrops[index];
     d.x = plat::Random() % 1000 - 100;
     d.y = -1000;
@@ -181,6 +182,7 @@ void CDIBSnrAction::NewDrop(size_t index, int32_t wait) {
 }
 
 bool CDIBSnrAction::MakeRain(const std::string& name, int32_t wait) {
+    Trace("CDIBSnrAction::MakeRain");
     mDropName = name.substr(0, kNameSize - 1);
     CSpriteCache* cache = GetSnrSpriteCache();
     mpDrop = cache && !mDropName.empty() ? cache->Read(mDropName.c_str()) : nullptr;

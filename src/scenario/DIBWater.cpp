@@ -96,6 +96,7 @@ void CDIBWater::Drop(int x, int y, int cw, int ch, int32_t strength) {
 }
 
 void CDIBWater::Step() {
+    Trace("CDIBWater::Step");
     const std::vector<int32_t>& cur = mField[mCurrent];
     std::vector<int32_t>& other = mField[mCurrent ^ 1];
     const int stride = 2 * mGw;
@@ -113,6 +114,7 @@ void CDIBWater::Step() {
 }
 
 void CDIBWater::BuildMesh() {
+    Trace("CDIBWater::BuildMesh");
     if (mMesh.empty()) return;
     // A vertex moves by the difference of heights towards its next neighbour,
     // each height limited to one cell of the drawn size.

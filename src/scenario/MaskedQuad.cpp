@@ -25,6 +25,7 @@ struct Edge {
 }  // namespace
 
 void BltMasked(CDIBImage* src, CDIBImage* dest, const VertexSet& q, BlendMask& mask) {
+    Trace("BltMasked");
     if (!src || !dest || !src->GetBits() || !dest->GetBits()) return;
     // Unscaled rectangles take the same path: the mask must hold for them
     // too, or the edges they share with their neighbours are blended twice.

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "SnrTestEnv.h"
@@ -346,3 +348,99 @@ TEST_F(ActionTest, SaveRecordsRoundTripForEveryKind) {
 }
 
 }  // namespace
+
+namespace {
+
+enum : uint16_t { kLYIMAGE = 102, kLYACTION = 108, kOVERLAP = 110, kACTMAKE = 2015, kACTFREE = 2016,
+                  kACTPLAY = 2017, kACTSTOP = 2018, kSCREENACT = 2019, kMWO = 1001 };
+
+Params Nums(std::initializer_list<int32_t> values) {
+    Params p;
+    for (int32_t v : values) p.Num(v);
+    return p;
+}
+
+class ActionCommandTest : public snrenv::GameFixture {
+protected:
+    void Run(const File& f, int frames) {
+        AddScenario("T", f);
+        mScreen = std::make_unique<CDIBSnrBaseScreen>(nullptr);
+        ASSERT_TRUE(mScreen->Initialize());
+        ASSERT_TRUE(mScreen->ReadScenario("T"));
+        for (int i = 0; i < frames; ++i) mScreen->Move();
+    }
+    void TearDown() override {
+        mScreen.reset();
+        GameFixture::TearDown();
+    }
+    CDIBSnrAction* Action(int n) { return mScreen->GetVVram()->GetAction(n); }
+    std::unique_ptr<CDIBSnrBaseScreen> mScreen;
+};
+
+}  // namespace
+
+TEST_F(ActionCommandTest, MakePlayStopFreeAndScreenAction) {
+    AddPicture("DROP", 4, 20, [](int, int) { return 0xFFFFFFFFu; });
+    File f;
+    f.Cmd(kACTMAKE, Nums({0, 4}));                        // fire with the defaults
+    f.Cmd(kACTMAKE, Nums({1, 0, 2000, 1, 1}));            // rotation
+    f.Cmd(kACTMAKE, Nums({2, 1, 900, 1, 0, 10, 20, 30, 40, 50, 60}));  // scroll, two points
+    f.Cmd(kACTMAKE, Nums({3, 2, 1000, 100, 200, 8, 2}));  // raster: period first
+    f.Cmd(kACTMAKE, Params().Num(4).Num(3).Num(1000).Num(30).Num(5).Num(-20).Text("DROP"));
+    f.Cmd(kACTMAKE, Nums({5, 9, 1, 2, 3}));               // no such kind: nothing
+    f.Cmd(kACTPLAY, Nums({0, 1, 2, 3, 4, 5}));
+    f.Cmd(kSCREENACT, Nums({3}));
+    f.Cmd(kACTSTOP, Nums({1}));
+    f.Cmd(kACTFREE, Nums({3}));
+    f.Cmd(kMWO);
+    Run(f, 1);
+    const auto& fire = Action(1)->GetParam();
+    EXPECT_EQ(fire[0], 5);
+    EXPECT_EQ(fire[1], 10000);
+    EXPECT_EQ(fire[2], 400);
+    EXPECT_EQ(fire[3], 800);
+    EXPECT_EQ(fire[4], 1);
+    EXPECT_EQ(Action(2)->GetParam()[3], 1);
+    const auto& scroll = Action(3)->GetParam();
+    EXPECT_EQ(scroll[2], 1);
+    EXPECT_EQ(scroll[3], 2);
+    EXPECT_EQ(scroll[4], 10); EXPECT_EQ(scroll[20], 20); EXPECT_EQ(scroll[36], 30);
+    EXPECT_EQ(scroll[5], 40); EXPECT_EQ(scroll[21], 50); EXPECT_EQ(scroll[37], 60);
+    const auto& raster = Action(4)->GetParam();
+    EXPECT_EQ(raster[1], 100); EXPECT_EQ(raster[2], 200); EXPECT_EQ(raster[3], 2000); EXPECT_EQ(raster[4], 8);
+    EXPECT_EQ(Action(5)->GetDropName(), "DROP");
+    EXPECT_EQ(Action(5)->GetParam()[4], -20);
+    EXPECT_FALSE(Action(6)->IsSetup());
+    EXPECT_TRUE(Action(1)->IsPlaying());  // ACTPLAY ends the frame
+    mScreen->Move();  // SCREENACT
+    EXPECT_EQ(mScreen->GetVVram()->GetScreenAction(), 4);
+    mScreen->Move();  // ACTSTOP
+    EXPECT_FALSE(Action(2)->IsPlaying());
+    mScreen->Move();  // ACTFREE of the screen action
+    EXPECT_FALSE(Action(4)->IsSetup());
+    EXPECT_EQ(mScreen->GetVVram()->GetScreenAction(), 0);
+}
+
+TEST_F(ActionCommandTest, CountErrorsAreReported) {
+    const Params cases[] = {
+        Nums({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),  // ACTPLAY with 11 actions
+    };
+    File f;
+    f.Cmd(kACTPLAY, cases[0]);
+    testing::internal::CaptureStderr();
+    Run(f, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ACTPLAY"), std::string::npos);
+}
+
+TEST_F(ActionCommandTest, ScrollWithMoreThanSixteenPointsIsRefused) {
+    Params p = Nums({0, 1, 900, 0, 0});
+    for (int i = 0; i < 17 * 3; ++i) p.Num(i);
+    File f;
+    f.Cmd(kACTMAKE, p);
+    testing::internal::CaptureStderr();
+    Run(f, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ACTMAKE"), std::string::npos);
+    EXPECT_FALSE(Action(1)->IsSetup());
+}
