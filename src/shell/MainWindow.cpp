@@ -431,10 +431,12 @@ void CMainWindow::OnActivate(intptr_t wParam) {
         if (mpInput) mpInput->SetActive(active);
         if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
         // Sound stops while another window is active, unless the player asked otherwise.
-        if (!nonePause) {
-            if (mpSEBuffer) mpSEBuffer->SetPause(!active);
-            if (mpBGMBuffer) mpBGMBuffer->SetPause(!active);
-            if (mpVoiceBuffer) mpVoiceBuffer->SetPause(!active);
+        // Pause and resume stay paired, so the players' pause nesting never goes below zero.
+        if (!nonePause && !active != mMediaPaused) {
+            mMediaPaused = !active;
+            if (mpSEBuffer) mpSEBuffer->SetPause(mMediaPaused);
+            if (mpBGMBuffer) mpBGMBuffer->SetPause(mMediaPaused);
+            if (mpVoiceBuffer) mpVoiceBuffer->SetPause(mMediaPaused);
         }
     }
     if (!lowActive) {

@@ -150,6 +150,7 @@ private:
     bool mWindowActive = false, mAppActive = false, mWasActive = false;
     int mInactive = 255;
     bool mRestoreFull = false;
+    bool mMediaPaused = false;  // the sound players are paused by a deactivation
     std::array<int32_t, 3> mSysSE {};
     uint32_t mFrameCount = 0;
     bool mDestroyed = false;
