@@ -16,6 +16,7 @@ protected:
         testutil::MakeEmptyGame(mDir.Path());
         gInstallPath = mDir.Path();
         gIniPath = gInstallPath + "Novel.ini";
+        testutil::WriteFile(gIniPath, "[ConfigEx]\nAltAndEnter=1\n");  // off unless the player turns it on
         gpMainWindow = new CMainWindow();
         ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
         ASSERT_NE(gpMainWindow->GetInput(), nullptr);
@@ -85,4 +86,21 @@ TEST_F(MainWindowInputTest, WheelMessageAndActivationReachTheInput) {
     input->Poll();
     EXPECT_TRUE(input->keys[plat::VK_SPACE].pressed);
     plat::SetKeyState(plat::VK_SPACE, false);
+}
+
+TEST_F(MainWindowInputTest, AltEnterDoesNothingWhenTheSettingIsOff) {
+    delete gpMainWindow;
+    testutil::WriteFile(gIniPath, "[ConfigEx]\nAltAndEnter=0\n");
+    gpMainWindow = new CMainWindow();
+    ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+    for (int i = 0; i < 20; ++i) Frame();
+    plat::SetKeyState(plat::VK_LMENU, true);
+    Frame();
+    const uint32_t frames = gpMainWindow->GetFrameCount();
+    plat::SetKeyState(plat::VK_RETURN, true);
+    Frame();
+    plat::SetKeyState(plat::VK_RETURN, false);
+    plat::SetKeyState(plat::VK_LMENU, false);
+    EXPECT_FALSE(gpMainWindow->IsFullScreen());
+    EXPECT_EQ(gpMainWindow->GetFrameCount(), frames + 1);  // the frame moved as usual
 }
