@@ -53,7 +53,7 @@ TEST(StartScenarioTest, ShowsTheComposedScene) {
     f.Cmd(8, Nums({0, 0, 1, 2, 3, 4}));     // waits for ever
     testutil::WriteFile(game / "MSD/SCENE.MSD", f.Bytes());
     const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game.Path()) +
-                                 " --headless --fixed-step --frames 12 --start-scenario SCENE --screenshot 10:" +
+                                 " --headless --fixed-step --frames 62 --start-scenario SCENE --screenshot 60:" +
                                  Quote(game / "s.png"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string png = testutil::ReadFile(game / "s.png");
