@@ -1,0 +1,35 @@
+// The demo story played headless with scripted clicks: from its first line
+// through the in-window choice and the full-screen choice to its ending,
+// after which the story's END closes the program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestUtil.h"
+
+using testutil::Quote;
+
+TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
+    testutil::TempDir dir;
+    // Clicks every 20 frames on the first in-window choice, then on the
+    // second button of the select screen.
+    std::string script = "100 move 210 490\n";
+    for (int f = 120; f < 1400; f += 20) {
+        if (f == 440) script += "440 move 210 310\n";
+        script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
+    }
+    testutil::WriteFile(dir / "in.txt", script);
+    const std::string game = std::string(NOVEL_BIN_DIR) + "/game";
+    const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
+                                 " --headless --fixed-step --frames 1400 --input " + Quote(dir / "in.txt") +
+                                 " --start-scenario START --screenshot 120:" + Quote(dir / "first.png") +
+                                 " --screenshot 460:" + Quote(dir / "select.png") + " --screenshot 1300:" +
+                                 Quote(dir / "late.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("エラー"), std::string::npos) << r.err;
+    EXPECT_FALSE(testutil::ReadFile(dir / "first.png").empty());
+    EXPECT_FALSE(testutil::ReadFile(dir / "select.png").empty());
+    // The story ended (END) well before the last frame.
+    EXPECT_TRUE(testutil::ReadFile(dir / "late.png").empty());
+}
