@@ -296,13 +296,16 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY() {
     CSEBuffer* se = Effects();
     if (mStep == 0) {
         if (skip) fade = 0;
+        bool started = false;
         if (byName) {
             mSEAutoHandle = se ? se->PlayAutoFree(file.c_str(), fade) : 0;
             if (mSEAutoHandle == 0 && HasSoundDevice()) ErrorRead("SEPLAY", file.c_str(), false);
+            started = mSEAutoHandle > 0;
         } else if (se) {
-            se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);
+            started = se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);
         }
-        if (wait != 0 && se) {
+        // Nothing started (an empty slot, a file that cannot be read): no wait.
+        if (wait != 0 && started) {
             mStep = 1;
             Stay();
             return;
