@@ -46,9 +46,10 @@ void MakeDir(const std::string& path) { std::filesystem::create_directories(path
 
 void MakeEmptyGame(const std::string& dir) {
     for (const char* a : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) MakeDir(dir + a);
-    // The game refuses to start without its first scenario "START": one that ends at once.
+    // The game starts on its first scenario "START": here one that waits for ever.
     snrtest::File start;
-    start.Cmd(10000);
+    start.Cmd(7, snrtest::Params().Num(-1));  // ATIMES -1: only input ends the wait
+    start.Cmd(8, snrtest::Params().Num(1).Var(0).Var(1).Var(2).Var(3).Var(4));  // AWAIT
     WriteFile(dir + "MSD/START.MSD", start.Bytes());
 }
 

@@ -13,9 +13,9 @@
 #include "save/SaveData.h"
 #include "scenario/DIBOverlap.h"
 #include "scenario/SnrServices.h"
+#include "message/MesVoice.h"
 #include "message/SnrScreen.h"
 #include "scenario/DIBSnrBaseScreen.h"
-#include "screens/PlaceholderScreen.h"
 #include "shell/BackBuffer.h"
 #include "shell/DebugMonitor.h"
 #include "shell/Screenshot.h"
@@ -39,12 +39,11 @@ constexpr ArchiveName kArchives[CMainWindow::kArchiveCount] = {
     {"DATA", ".DAT"}, {"MGD", ".MGD"}, {"MSD", ".MSD"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
 };
 
-// Builds the first screen. The title screen takes this place when it exists.
+// Builds the first screen: the story's first scenario "START" until the
+// title screen takes this place.
 CDIBBaseScreen* GetStartGameScreen() {
     Trace("GetStartGameScreen");
-    auto screen = std::make_unique<CDIBPlaceholderScreen>(nullptr);
-    if (!screen->Initialize()) return nullptr;
-    return screen.release();
+    return CDIBSnrScreen::CreateForScenario("START");
 }
 
 }  // namespace
@@ -153,6 +152,9 @@ bool CMainWindow::Create(const RunOptions& options) {
     if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
     mpVoiceBuffer->SetVolume(config.voiceVolume);
+    // Message lines speak through the voice player; without a device they stay silent.
+    mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
+    SetMesVoice(mpMesVoice.get());
 
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
@@ -300,6 +302,7 @@ bool CMainWindow::ToggleByAltEnter() {
 // Run-mode aids after a frame that moved: screenshots, the frame limit and the
 // test-only fault.
 void CMainWindow::AfterFrame() {
+    Trace("CMainWindow::AfterFrame");
     for (const RunOptions::Shot& shot : mRunOptions.screenshots)
         if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
             std::fprintf(stderr, "novel: cannot write %s\n", shot.path.c_str());
@@ -403,6 +406,8 @@ void CMainWindow::OnDestroy() {
         SetSnrServices(nullptr, nullptr);
         mpSaveData.reset();
     }
+    SetMesVoice(nullptr);
+    mpMesVoice.reset();
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
     mpBGMBuffer.reset();

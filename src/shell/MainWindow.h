@@ -19,6 +19,7 @@ class CSEBuffer;
 class CBGMBuffer;
 class CVoiceBuffer;
 class CBGMRootFlowMusic;
+class MesVoicePlayer;
 class CFileJoin;
 class CInput;
 class CRootFlow;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<CSEBuffer> mpSEBuffer;
     std::unique_ptr<CBGMBuffer> mpBGMBuffer;
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    std::unique_ptr<MesVoicePlayer> mpMesVoice;  // message lines' voices over mpVoiceBuffer
     std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
     // save data supplies the player's choice.

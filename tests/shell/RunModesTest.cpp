@@ -55,8 +55,10 @@ TEST(RunModesTest, FaultInAFrameWritesTheCrashLog) {
         << r.err;
     const std::string log = testutil::ReadFile(game / "OVLog.txt");
     EXPECT_NE(log.find("\nOld\n0001:"), std::string::npos);
-    EXPECT_NE(log.find(":CMainWindow::OnIdle\n"), std::string::npos);
-    EXPECT_EQ(log.substr(log.size() - 4), "New\n");
+    // The newest entry is the method that was running when the fault struck.
+    const std::string tail = ":CMainWindow::AfterFrame\nNew\n";
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 }
 
 TEST(RunModesTest, DamagedSettingsFallBackToDefaults) {
@@ -116,8 +118,12 @@ TEST(RunModesTest, DebugMonitorHooksAreCalled) {
     testutil::WriteFile(game / "Novel.ini", "[MainWindow]\nDebugWndAttach=1\n");
     auto r = testutil::Run("OVDEBUG_LOG=" + Quote(game / "hooks.log") + " " + Novel(game, "--frames 3"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(testutil::ReadFile(game / "hooks.log"),
-              "{\"hook\":\"OVDInitialize\",\"args\":[1]}\n{\"hook\":\"OVDRelease\",\"args\":[]}\n");
+    const std::string log = testutil::ReadFile(game / "hooks.log");
+    EXPECT_EQ(log.rfind("{\"hook\":\"OVDInitialize\",\"args\":[1]}\n", 0), 0u) << log;
+    EXPECT_NE(log.find("{\"hook\":\"OVDOnSnrCmdChange\",\"args\":["), std::string::npos) << log;
+    const std::string last = "{\"hook\":\"OVDRelease\",\"args\":[]}\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
 TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
