@@ -9,7 +9,7 @@
 #include "resource/ByteIO.h"
 #include "scenario/SnrBuffer.h"
 #include "scenario/SnrCommandTable.h"
-#include "snrc/SnrSpec.h"
+#include "snrc/SnrRules.h"
 #include "snrc/SnrText.h"
 
 namespace snrc {

@@ -1,4 +1,4 @@
-#include "snrc/SnrSpec.h"
+#include "snrc/SnrRules.h"
 
 #include "scenario/SnrCommandTable.h"
 
