@@ -181,7 +181,7 @@ void RunFrames(benchmark::State& state, Kind kind) {
         state.SkipWithError(game.Error().c_str());
         return;
     }
-    double total = 0;
+    double total = 0, worst = 0;
     int64_t frames = 0, dirtySum = 0, restarts = 0, dirtyFrames[2] = {0, 0};
     for (auto _ : state) {
         double seconds = 0;
@@ -202,12 +202,14 @@ void RunFrames(benchmark::State& state, Kind kind) {
         }
         state.SetIterationTime(seconds);
         total += seconds;
+        if (seconds > worst) worst = seconds;
         dirtySum += dirty > 0 ? dirty : 0;
         ++dirtyFrames[dirty > 0 ? 1 : 0];
         ++frames;
     }
     if (frames) {
         state.counters["ms/frame"] = total * 1000.0 / double(frames);
+        state.counters["max_ms"] = worst * 1000.0;
         state.counters["dirty_px"] = double(dirtySum) / double(frames);
         state.counters["restarts"] = double(restarts);
         state.counters["clean_frames"] = double(dirtyFrames[0]);
