@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 
 #include "game/BGMRootFlowMusic.h"
 #include "game/Input.h"
@@ -152,6 +154,8 @@ bool CMainWindow::Create(const RunOptions& options) {
     if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
     mpVoiceBuffer->SetVolume(config.voiceVolume);
+    InstallSaveSoundHooks();
+
     // Message lines speak through the voice player; without a device they stay silent.
     mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
     SetMesVoice(mpMesVoice.get());
@@ -169,6 +173,43 @@ bool CMainWindow::Create(const RunOptions& options) {
     if (mpDebug->Load(gInstallPath + "OVDebug.so"))
         mpDebug->OVDInitialize(attach != 0 ? reinterpret_cast<void*>(this) : nullptr);
     return true;
+}
+
+// A saved game records and restores the music and the sound effects through
+// these hooks.
+void CMainWindow::InstallSaveSoundHooks() {
+    Trace("CMainWindow::InstallSaveSoundHooks");
+    CBGMBuffer* bgm = mpBGMBuffer.get();
+    CSEBuffer* se = mpSEBuffer.get();
+    CVoiceBuffer* voice = mpVoiceBuffer.get();
+    SaveSoundHooks hooks;
+    hooks.getBGM = [bgm](std::array<char, 64>& name, bool& playing, bool& loop) {
+        name.fill(0);
+        std::memcpy(name.data(), bgm->mName.data(), std::min<size_t>(bgm->mName.size(), name.size() - 1));
+        playing = bgm->mPlaying;
+        loop = bgm->mLoop;
+    };
+    hooks.restoreBGM = [bgm](const char* name, bool playing, bool loop) {
+        bgm->Stop(0);
+        if (name && *name && bgm->Read(name) && playing) bgm->Play(0, loop);
+    };
+    hooks.getSE = [se](int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop) {
+        const SESlot* slot = se->GetSlot(handle);
+        if (!slot || !slot->pBuffer) return false;
+        name.fill(0);
+        std::memcpy(name.data(), se->GetCacheEntry(slot->source).name, name.size() - 1);
+        playing = slot->playing;
+        loop = slot->loop;
+        return true;
+    };
+    hooks.freeSE = [se](int32_t handle) {
+        se->Stop(handle, 0);
+        se->Free(handle);
+    };
+    hooks.readSE = [se](const char* name) { return se->Read(name); };
+    hooks.playSE = [se](int32_t handle, bool loop) { se->Play(handle, 0, loop); };
+    hooks.stopVoice = [voice]() { voice->Stop(0); };
+    mpSaveData->SetSoundHooks(std::move(hooks));
 }
 
 bool CMainWindow::StartGame() {
@@ -400,6 +441,7 @@ void CMainWindow::OnDestroy() {
     std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
     plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
     if (mpSaveData) {
+        mpSaveData->SetSoundHooks({});  // the players go away before the save data
         mpSaveData->WriteConfigEx();
         mpSaveData->SaveConfig();
         // The save data gives its pictures back to the cache, so it goes first.

@@ -116,6 +116,7 @@ private:
     void OnActivateApp(bool active);
     void OnPaint();
     void AfterFrame();
+    void InstallSaveSoundHooks();
     bool ToggleByAltEnter();
     void ShowError(const std::string& text);
 
