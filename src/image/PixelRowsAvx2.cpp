@@ -59,6 +59,32 @@ AVX2_FN inline __m256i BlendOpaquePlain8(__m256i dv, __m256i sv) {
     return _mm256_sub_epi8(t, k);
 }
 
+// Eight pixels, none of the shortcuts of the caller taken yet.
+template <bool pairs, bool invert, bool plainTint>
+AVX2_FN inline void BlendStep8(uint32_t* d, __m256i sv, __m256i m16, __m256i alphaBytes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
+        const __m256i r = BlendOpaquePlain8(Load8(d), sv);
+        Store8(d, invert ? _mm256_xor_si256(r, rgb) : r);
+        return;
+    }
+    const __m256i z = _mm256_cmpeq_epi32(sa, zero);
+    if (_mm256_movemask_epi8(z) == -1) return;
+    const __m256i dv = Load8(d);
+    __m256i r = Blend8<plainTint>(dv, sv, m16, alphaBytes);
+    if (invert) r = _mm256_xor_si256(r, rgb);
+    if (!_mm256_testz_si256(z, z)) {  // some transparent source pixels: keep what is skipped
+        const __m256i keep = pairs ? _mm256_and_si256(z, _mm256_shuffle_epi32(z, 0xB1)) : z;
+        r = _mm256_blendv_epi8(r, dv, keep);
+    }
+    Store8(d, r);
+}
+
+// Sixteen pixels per step: the commonest cases in pictures, a run of opaque
+// pixels (tested first) or of transparent ones, cost one test for all sixteen.
 template <bool pairs, bool invert, bool plainTint>
 AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m256i zero = _mm256_setzero_si256();
@@ -69,23 +95,27 @@ AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
                                                 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i sv = Load8(s + i);
-        __m256i z = _mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), zero);
-        if (_mm256_movemask_epi8(z) == -1) continue;
-        __m256i dv = Load8(d + i);
-        if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), amask)) == -1) {
-            __m256i r = BlendOpaquePlain8(dv, sv);
-            Store8(d + i, invert ? _mm256_xor_si256(r, rgb) : r);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i s0 = Load8(s + i), s1 = Load8(s + i + 8);
+        if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                             _mm256_and_si256(_mm256_and_si256(s0, s1), amask), amask)) == -1) {
+            __m256i r0 = BlendOpaquePlain8(Load8(d + i), s0);
+            __m256i r1 = BlendOpaquePlain8(Load8(d + i + 8), s1);
+            if (invert) {
+                r0 = _mm256_xor_si256(r0, rgb);
+                r1 = _mm256_xor_si256(r1, rgb);
+            }
+            Store8(d + i, r0);
+            Store8(d + i + 8, r1);
             continue;
         }
-        __m256i r = Blend8<plainTint>(dv, sv, m16, alphaBytes);
-        if (invert) r = _mm256_xor_si256(r, rgb);
-        if (!_mm256_testz_si256(z, z)) {  // some transparent source pixels: keep what is skipped
-            __m256i keep = pairs ? _mm256_and_si256(z, _mm256_shuffle_epi32(z, 0xB1)) : z;
-            r = _mm256_blendv_epi8(r, dv, keep);
-        }
-        Store8(d + i, r);
+        if (_mm256_testz_si256(_mm256_or_si256(s0, s1), amask)) continue;  // all transparent
+        BlendStep8<pairs, invert, plainTint>(d + i, s0, m16, alphaBytes);
+        BlendStep8<pairs, invert, plainTint>(d + i + 8, s1, m16, alphaBytes);
+    }
+    if (i + 8 <= n) {
+        BlendStep8<pairs, invert, plainTint>(d + i, Load8(s + i), m16, alphaBytes);
+        i += 8;
     }
     // The rest (fewer than 8, an even start, so pairs stay aligned).
     if (pairs) {

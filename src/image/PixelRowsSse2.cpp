@@ -55,32 +55,56 @@ inline __m128i BlendOpaquePlain4(__m128i dv, __m128i sv) {
     return _mm_sub_epi8(t, k);
 }
 
-// pairs: skip by pixel pairs (BltBlend); otherwise each transparent pixel alone.
+// Four pixels whose transparent lanes are z (all ones where the source alpha
+// is 0; not all four). pairs: a transparent pixel beside a visible one of its
+// pair is still blended; otherwise each transparent pixel is kept alone.
+template <bool pairs, bool invert, bool plainTint>
+inline void BlendStep4(uint32_t* d, __m128i sv, __m128i z, __m128i m16) {
+    const __m128i dv = Load(d);
+    __m128i r = Blend4<plainTint>(dv, sv, m16);
+    if (invert) r = _mm_xor_si128(r, _mm_set1_epi32(0x00FFFFFF));
+    if (_mm_movemask_epi8(z) != 0) {  // some transparent source pixels: keep what is skipped
+        const __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
+        r = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, r));
+    }
+    Store(d, r);
+}
+
+// Eight pixels per step: their alphas are gathered into 16-bit lanes once, so
+// the common transparent and opaque runs cost one test each for all eight.
 template <bool pairs, bool invert, bool plainTint>
 void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque16 = _mm_set1_epi16(255);
     const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m)), zero);
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i sv = Load(s + i);
-        __m128i z = _mm_cmpeq_epi32(_mm_and_si128(sv, amask), zero);
-        const int zm = _mm_movemask_epi8(z);
-        if (zm == 0xFFFF) continue;
-        __m128i dv = Load(d + i);
-        if (plainTint && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), amask)) == 0xFFFF) {
-            __m128i r = BlendOpaquePlain4(dv, sv);
-            Store(d + i, invert ? _mm_xor_si128(r, rgb) : r);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s0 = Load(s + i), s1 = Load(s + i + 4);
+        const __m128i a16 = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+        // Opaque runs are the commonest in pictures, so they are tested first.
+        if (plainTint && _mm_movemask_epi8(_mm_cmpeq_epi16(a16, opaque16)) == 0xFFFF) {
+            __m128i r0 = BlendOpaquePlain4(Load(d + i), s0);
+            __m128i r1 = BlendOpaquePlain4(Load(d + i + 4), s1);
+            if (invert) {
+                r0 = _mm_xor_si128(r0, rgb);
+                r1 = _mm_xor_si128(r1, rgb);
+            }
+            Store(d + i, r0);
+            Store(d + i + 4, r1);
             continue;
         }
-        __m128i r = Blend4<plainTint>(dv, sv, m16);
-        if (invert) r = _mm_xor_si128(r, rgb);
-        if (zm != 0) {  // some transparent source pixels: keep what is skipped
-            __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
-            r = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, r));
-        }
-        Store(d + i, r);
+        const __m128i z16 = _mm_cmpeq_epi16(a16, zero);
+        const int zm = _mm_movemask_epi8(z16);
+        if (zm == 0xFFFF) continue;
+        if ((zm & 0xFF) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i, s0, _mm_unpacklo_epi16(z16, z16), m16);
+        if ((zm >> 8) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i + 4, s1, _mm_unpackhi_epi16(z16, z16), m16);
+    }
+    if (i + 4 <= n) {
+        const __m128i sv = Load(s + i);
+        const __m128i z = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(int(0xFF000000u))), zero);
+        if (_mm_movemask_epi8(z) != 0xFFFF) BlendStep4<pairs, invert, plainTint>(d + i, sv, z, m16);
+        i += 4;
     }
     if (pairs) {
         for (; i + 2 <= n; i += 2) {

@@ -1,6 +1,6 @@
 // The vector row loops against the plain scalar loops, bit for bit, on random
 // data whose alphas mix 0, 255 and everything between (so pair skipping, the
-// transparent-vector shortcut and the tails all run).
+// transparent and opaque run shortcuts and the tails all run).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,9 +30,12 @@ std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
         default: break;
         }
     }
-    // Runs of fully transparent pixels, as sprites have.
+    // Runs of fully transparent and of opaque pixels, as sprites have; their
+    // lengths and starts vary so every step width meets whole and broken runs.
     for (size_t i = 0; i + 16 < n; i += 37)
         for (size_t k = 0; k < 16; ++k) v[i + k] &= 0x00FFFFFFu;
+    for (size_t i = 17, len = 9; i + len < n; i += 37, len = 9 + (len + 7) % 32)
+        for (size_t k = 0; k < len; ++k) v[i + k] |= 0xFF000000u;
     return v;
 }
 
