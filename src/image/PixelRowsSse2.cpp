@@ -13,34 +13,40 @@ namespace {
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// Tinted blend of two pixels held as 16-bit lanes. t = tinted source.
-// d * (255 - a) + t * a is computed as 255 * d + a * (t - d): the true value
-// lies in 0..65025, so the 16-bit wrap-around of the intermediate terms
-// cancels out and the logical shift gives exactly (...) >> 8.
-inline __m128i BlendHalf(__m128i d16, __m128i t16) {
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t16, 0xFF), 0xFF);
-    __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(d16, 8), d16);
-    __m128i x = _mm_add_epi16(d255, _mm_mullo_epi16(a, _mm_sub_epi16(t16, d16)));
-    return _mm_srli_epi16(x, 8);
+// The tint split into its even bytes (blue, red) and odd bytes (green,
+// alpha), each in the low half of a 16-bit lane.
+struct TintLanes {
+    __m128i even, odd;
+};
+inline TintLanes SplitTint(uint32_t m) {
+    const __m128i v = _mm_set1_epi32(int(m));
+    return {_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8)};
 }
 
-// Four pixels of the blend formula (no skipping). plainTint: m = 0xFFFFFFFF,
-// where (s * 255) >> 8 is s - 1 for s > 0, a saturating byte subtraction.
+// Four pixels of the blend formula (no skipping). The channels are taken as
+// even bytes (blue, red) and odd bytes (green, alpha) in 16-bit lanes, so one
+// shuffle spreads the alpha of all four pixels and the odd results stay in
+// place. d * (255 - a) + t * a lies in 0..65025 and fits a lane exactly.
+// plainTint: m = 0xFFFFFFFF, where (s * 255) >> 8 is s - 1 for s > 0, a
+// saturating byte subtraction.
 template <bool plainTint>
-inline __m128i Blend4(__m128i dv, __m128i sv, __m128i m16) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i tlo, thi;
+inline __m128i Blend4(__m128i dv, __m128i sv, const TintLanes& m) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    __m128i te, to;
     if (plainTint) {
-        __m128i t8 = _mm_subs_epu8(sv, _mm_set1_epi8(1));
-        tlo = _mm_unpacklo_epi8(t8, zero);
-        thi = _mm_unpackhi_epi8(t8, zero);
+        const __m128i t = _mm_subs_epu8(sv, _mm_set1_epi8(1));
+        te = _mm_and_si128(t, lowBytes);
+        to = _mm_srli_epi16(t, 8);
     } else {
-        tlo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), m16), 8);
-        thi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), m16), 8);
+        te = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(sv, lowBytes), m.even), 8);
+        to = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(sv, 8), m.odd), 8);
     }
-    __m128i rlo = BlendHalf(_mm_unpacklo_epi8(dv, zero), tlo);
-    __m128i rhi = BlendHalf(_mm_unpackhi_epi8(dv, zero), thi);
-    return _mm_packus_epi16(rlo, rhi);
+    // Alpha is the second odd lane of each pixel.
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(to, 0xF5), 0xF5);
+    const __m128i na = _mm_xor_si128(a, lowBytes);
+    const __m128i xe = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dv, lowBytes), na), _mm_mullo_epi16(te, a));
+    const __m128i xo = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dv, 8), na), _mm_mullo_epi16(to, a));
+    return _mm_or_si128(_mm_srli_epi16(xe, 8), _mm_andnot_si128(lowBytes, xo));
 }
 
 // Four opaque source pixels with the plain tint: t = s - 1 (s > 0), a = 254,
@@ -59,9 +65,9 @@ inline __m128i BlendOpaquePlain4(__m128i dv, __m128i sv) {
 // is 0; not all four). pairs: a transparent pixel beside a visible one of its
 // pair is still blended; otherwise each transparent pixel is kept alone.
 template <bool pairs, bool invert, bool plainTint>
-inline void BlendStep4(uint32_t* d, __m128i sv, __m128i z, __m128i m16) {
+inline void BlendStep4(uint32_t* d, __m128i sv, __m128i z, const TintLanes& m) {
     const __m128i dv = Load(d);
-    __m128i r = Blend4<plainTint>(dv, sv, m16);
+    __m128i r = Blend4<plainTint>(dv, sv, m);
     if (invert) r = _mm_xor_si128(r, _mm_set1_epi32(0x00FFFFFF));
     if (_mm_movemask_epi8(z) != 0) {  // some transparent source pixels: keep what is skipped
         const __m128i keep = pairs ? _mm_and_si128(z, _mm_shuffle_epi32(z, 0xB1)) : z;
@@ -77,7 +83,7 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque16 = _mm_set1_epi16(255);
-    const __m128i m16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m)), zero);
+    const TintLanes tint = SplitTint(m);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m128i s0 = Load(s + i), s1 = Load(s + i + 4);
@@ -97,13 +103,13 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         const __m128i z16 = _mm_cmpeq_epi16(a16, zero);
         const int zm = _mm_movemask_epi8(z16);
         if (zm == 0xFFFF) continue;
-        if ((zm & 0xFF) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i, s0, _mm_unpacklo_epi16(z16, z16), m16);
-        if ((zm >> 8) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i + 4, s1, _mm_unpackhi_epi16(z16, z16), m16);
+        if ((zm & 0xFF) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i, s0, _mm_unpacklo_epi16(z16, z16), tint);
+        if ((zm >> 8) != 0xFF) BlendStep4<pairs, invert, plainTint>(d + i + 4, s1, _mm_unpackhi_epi16(z16, z16), tint);
     }
     if (i + 4 <= n) {
         const __m128i sv = Load(s + i);
         const __m128i z = _mm_cmpeq_epi32(_mm_and_si128(sv, _mm_set1_epi32(int(0xFF000000u))), zero);
-        if (_mm_movemask_epi8(z) != 0xFFFF) BlendStep4<pairs, invert, plainTint>(d + i, sv, z, m16);
+        if (_mm_movemask_epi8(z) != 0xFFFF) BlendStep4<pairs, invert, plainTint>(d + i, sv, z, tint);
         i += 4;
     }
     if (pairs) {
