@@ -340,6 +340,15 @@ bool CMainWindow::ToggleByAltEnter() {
     return true;
 }
 
+namespace {
+// A real invalid store. The pointer is read from a volatile variable so the
+// optimiser cannot prove the store undefined and drop the whole branch; the
+// function stays out of the undefined-behaviour checker, which would end the
+// process before the crash guard sees the fault.
+int* volatile gNowhere = nullptr;
+__attribute__((noinline, no_sanitize("undefined"))) void DeliberateFault() { *gNowhere = 1; }
+}  // namespace
+
 // Run-mode aids after a frame that moved: screenshots, the frame limit and the
 // test-only fault.
 void CMainWindow::AfterFrame() {
@@ -348,8 +357,7 @@ void CMainWindow::AfterFrame() {
         if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
             std::fprintf(stderr, "novel: cannot write %s\n", shot.path.c_str());
     if (mRunOptions.faultFrame != 0 && mRunOptions.faultFrame == mFrameCount) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;  // deliberate fault: tests check the crash log path
+        DeliberateFault();  // tests check the crash log path
     }
     if (mRunOptions.maxFrames > 0 && mFrameCount == uint32_t(mRunOptions.maxFrames)) {
         mForceClose = true;

@@ -140,7 +140,7 @@ TEST(DIBSprite, HostileFilesFail) {
         {"unknown encoding", mgd::kRaw, [](std::vector<uint8_t>& f) { byteio::Put16(&f[24], 3); }},
         {"raw size past the file", mgd::kRaw, [](std::vector<uint8_t>& f) { byteio::Put32(&f[92], 0x7FFFFFFF); }},
         {"raw data without element block", mgd::kRaw, [](std::vector<uint8_t>& f) { f.resize(96 + 80); }},
-        {"element block cut short", mgd::kRaw, [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+        {"element block cut short", mgd::kRaw, [](std::vector<uint8_t>& f) { f.pop_back(); }},
         {"element count past the end", mgd::kSgd,
          [](std::vector<uint8_t>& f) { byteio::Put16(&f[f.size() - 8 - 4], 0xFFFF); }},
         {"K = 5", mgd::kRaw, [](std::vector<uint8_t>& f) { byteio::Put16(&f[f.size() - 8 - 2], 5); }},

@@ -133,7 +133,7 @@ TEST_F(OverlapEffectTest, EveryEffectStartsFromItsFirstFrameAndEndsOnTheEndPictu
         ASSERT_TRUE(o.IsActive());
         EXPECT_EQ(o.GetType(), kind);  // every picture it needs is there: no fall-back
         o.Draw(&mTarget);
-        const Effect& e = Effects()[size_t(kind - 1)];
+        const Effect e = Effects()[size_t(kind - 1)];
         if (e.firstShare > 0) {
             EXPECT_GE(Near(mTarget, e.firstIsFrom ? mFrom : mTo), e.firstShare);
         }

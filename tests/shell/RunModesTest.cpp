@@ -130,7 +130,11 @@ TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
     if (testutil::Run("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run not installed";
     TempDir game;
     testutil::MakeEmptyGame(game.Path());
-    auto r = testutil::Run("xvfb-run -a -s '-screen 0 1024x768x24' " + BinPath("novel") + " --game " +
+    // Under the leak checker the display's system libraries (X, D-Bus, loaded
+    // and unloaded by the window layer) report blocks they keep; only this
+    // run leaves leak checking to the other tests.
+    auto r = testutil::Run("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' " +
+                           BinPath("novel") + " --game " +
                            Quote(game.Path()) + " --frames 10 --screenshot 5:" + Quote(game / "w.png"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(testutil::Exists(game / "w.png"));

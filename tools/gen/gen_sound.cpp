@@ -33,7 +33,10 @@ struct Pcm {
 bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) return false;
+    if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) {
+        vorbis_info_clear(&vi);
+        return false;
+    }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "ENCODER", "gen_sound");
