@@ -59,6 +59,13 @@ AVX2_FN inline __m256i BlendOpaquePlain8(__m256i dv, __m256i sv) {
     return _mm256_sub_epi8(t, k);
 }
 
+// Eight opaque source pixels with the plain tint, stored.
+template <bool invert>
+AVX2_FN inline void OpaqueStep8(uint32_t* d, __m256i sv) {
+    const __m256i r = BlendOpaquePlain8(Load8(d), sv);
+    Store8(d, invert ? _mm256_xor_si256(r, _mm256_set1_epi32(0x00FFFFFF)) : r);
+}
+
 // Eight pixels, none of the shortcuts of the caller taken yet.
 template <bool pairs, bool invert, bool plainTint>
 AVX2_FN inline void BlendStep8(uint32_t* d, __m256i sv, __m256i m16, __m256i alphaBytes) {
@@ -67,8 +74,7 @@ AVX2_FN inline void BlendStep8(uint32_t* d, __m256i sv, __m256i m16, __m256i alp
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i sa = _mm256_and_si256(sv, amask);
     if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
-        const __m256i r = BlendOpaquePlain8(Load8(d), sv);
-        Store8(d, invert ? _mm256_xor_si256(r, rgb) : r);
+        OpaqueStep8<invert>(d, sv);
         return;
     }
     const __m256i z = _mm256_cmpeq_epi32(sa, zero);
@@ -89,7 +95,6 @@ template <bool pairs, bool invert, bool plainTint>
 AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i m16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(m)), zero);
     // Copies the alpha byte of each pixel to its four bytes.
     const __m256i alphaBytes = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
@@ -99,14 +104,8 @@ AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         const __m256i s0 = Load8(s + i), s1 = Load8(s + i + 8);
         if (plainTint && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
                              _mm256_and_si256(_mm256_and_si256(s0, s1), amask), amask)) == -1) {
-            __m256i r0 = BlendOpaquePlain8(Load8(d + i), s0);
-            __m256i r1 = BlendOpaquePlain8(Load8(d + i + 8), s1);
-            if (invert) {
-                r0 = _mm256_xor_si256(r0, rgb);
-                r1 = _mm256_xor_si256(r1, rgb);
-            }
-            Store8(d + i, r0);
-            Store8(d + i + 8, r1);
+            OpaqueStep8<invert>(d + i, s0);
+            OpaqueStep8<invert>(d + i + 8, s1);
             continue;
         }
         if (_mm256_testz_si256(_mm256_or_si256(s0, s1), amask)) continue;  // all transparent

@@ -61,6 +61,13 @@ inline __m128i BlendOpaquePlain4(__m128i dv, __m128i sv) {
     return _mm_sub_epi8(t, k);
 }
 
+// Four opaque source pixels with the plain tint, stored.
+template <bool invert>
+inline void OpaqueStep4(uint32_t* d, __m128i sv) {
+    const __m128i r = BlendOpaquePlain4(Load(d), sv);
+    Store(d, invert ? _mm_xor_si128(r, _mm_set1_epi32(0x00FFFFFF)) : r);
+}
+
 // Four pixels whose transparent lanes are z (all ones where the source alpha
 // is 0; not all four). pairs: a transparent pixel beside a visible one of its
 // pair is still blended; otherwise each transparent pixel is kept alone.
@@ -81,7 +88,6 @@ inline void BlendStep4(uint32_t* d, __m128i sv, __m128i z, const TintLanes& m) {
 template <bool pairs, bool invert, bool plainTint>
 void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque16 = _mm_set1_epi16(255);
     const TintLanes tint = SplitTint(m);
     int i = 0;
@@ -90,14 +96,8 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         const __m128i a16 = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
         // Opaque runs are the commonest in pictures, so they are tested first.
         if (plainTint && _mm_movemask_epi8(_mm_cmpeq_epi16(a16, opaque16)) == 0xFFFF) {
-            __m128i r0 = BlendOpaquePlain4(Load(d + i), s0);
-            __m128i r1 = BlendOpaquePlain4(Load(d + i + 4), s1);
-            if (invert) {
-                r0 = _mm_xor_si128(r0, rgb);
-                r1 = _mm_xor_si128(r1, rgb);
-            }
-            Store(d + i, r0);
-            Store(d + i + 4, r1);
+            OpaqueStep4<invert>(d + i, s0);
+            OpaqueStep4<invert>(d + i + 4, s1);
             continue;
         }
         const __m128i z16 = _mm_cmpeq_epi16(a16, zero);
