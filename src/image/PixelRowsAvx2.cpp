@@ -116,22 +116,9 @@ AVX2_FN void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         BlendStep8<pairs, invert, plainTint>(d + i, Load8(s + i), m16, alphaBytes);
         i += 8;
     }
-    // The rest (fewer than 8, an even start, so pairs stay aligned).
-    if (pairs) {
-        for (; i + 2 <= n; i += 2) {
-            if ((s[i] >> 24) == 0 && (s[i + 1] >> 24) == 0) continue;
-            d[i] = BlendFormula(d[i], s[i], m);
-            d[i + 1] = BlendFormula(d[i + 1], s[i + 1], m);
-        }
-        if (i < n && (s[i] >> 24) != 0) d[i] = BlendFormula(d[i], s[i], m);
-    } else {
-        for (; i < n; ++i) {
-            if (invert)
-                XorBlendPixel(d[i], s[i], m);
-            else
-                BlendPixel(d[i], s[i], m);
-        }
-    }
+    // The few pixels left (an even start, so pairs stay aligned) by the plain loops.
+    const RowOps& plain = ScalarRows();
+    (pairs ? plain.bltBlend : invert ? plain.xorBlendSpan : plain.blendSpan)(d + i, s + i, n - i, m);
 }
 
 template <bool pairs, bool invert>

@@ -112,21 +112,9 @@ void BlendRow(uint32_t* d, const uint32_t* s, int n, uint32_t m) {
         if (_mm_movemask_epi8(z) != 0xFFFF) BlendStep4<pairs, invert, plainTint>(d + i, sv, z, tint);
         i += 4;
     }
-    if (pairs) {
-        for (; i + 2 <= n; i += 2) {
-            if ((s[i] >> 24) == 0 && (s[i + 1] >> 24) == 0) continue;
-            d[i] = BlendFormula(d[i], s[i], m);
-            d[i + 1] = BlendFormula(d[i + 1], s[i + 1], m);
-        }
-        if (i < n && (s[i] >> 24) != 0) d[i] = BlendFormula(d[i], s[i], m);
-    } else {
-        for (; i < n; ++i) {
-            if (invert)
-                XorBlendPixel(d[i], s[i], m);
-            else
-                BlendPixel(d[i], s[i], m);
-        }
-    }
+    // The few pixels left (an even start, so pairs stay aligned) by the plain loops.
+    const RowOps& plain = ScalarRows();
+    (pairs ? plain.bltBlend : invert ? plain.xorBlendSpan : plain.blendSpan)(d + i, s + i, n - i, m);
 }
 
 template <bool pairs, bool invert>
