@@ -16,7 +16,7 @@
 #include "platform/Random.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/SnrServices.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image/DIBImage.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scenario/SnrBuffer.h"
+#include "format/SnrBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<int32_t> values(CSnrBuffer::kValueCount, 3);

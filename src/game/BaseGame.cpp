@@ -8,7 +8,7 @@
 #include "game/DIBImageCtrl.h"
 #include "game/DIBScrollCtrl.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CBaseGame::CBaseGame(CBaseGame* parent) : mpParent(parent) { Trace("CBaseGame::CBaseGame"); }
 

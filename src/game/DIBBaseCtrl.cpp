@@ -7,12 +7,12 @@
 #include "game/GameServices.h"
 #include "game/Input.h"
 #include "image/DIBImage.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "shell/BackBuffer.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 // ---- creation record ------------------------------------------------------------
 

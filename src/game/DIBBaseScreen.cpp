@@ -5,7 +5,7 @@
 #include "game/DIBBaseCtrl.h"
 #include "shell/BackBuffer.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBBaseScreen::CDIBBaseScreen(CBaseGame* parent) : CBaseGame(parent) {
     Trace("CDIBBaseScreen::CDIBBaseScreen");

@@ -8,7 +8,7 @@
 
 #include "game/BaseGame.h"
 #include "image/DIBImage.h"
-#include "scenario/DIBOverlap.h"  // EffectParam, the transition record
+#include "effect/DIBOverlap.h"  // EffectParam, the transition record
 
 class CDIBBaseScreen : public CBaseGame {
 public:

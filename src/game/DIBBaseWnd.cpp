@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBBaseWnd::CDIBBaseWnd(CBaseGame* parent) : CBaseGame(parent) { Trace("CDIBBaseWnd::CDIBBaseWnd"); }
 CDIBBaseWnd::~CDIBBaseWnd() { Trace("CDIBBaseWnd::~CDIBBaseWnd"); }

@@ -5,10 +5,10 @@
 
 #include "game/GameServices.h"
 #include "game/Input.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBButtonCtrl::CDIBButtonCtrl(CBaseGame* parent) : CDIBBaseCtrl(parent) {
     Trace("CDIBButtonCtrl::CDIBButtonCtrl");

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/Input.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBCheckCtrl::CDIBCheckCtrl(CBaseGame* parent) : CDIBBaseCtrl(parent) { Trace("CDIBCheckCtrl::CDIBCheckCtrl"); }
 CDIBCheckCtrl::~CDIBCheckCtrl() { Trace("CDIBCheckCtrl::~CDIBCheckCtrl"); }

@@ -1,8 +1,8 @@
 #include "game/DIBImageCtrl.h"
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBImageCtrl::CDIBImageCtrl(CBaseGame* parent) : CDIBBaseCtrl(parent) { Trace("CDIBImageCtrl::CDIBImageCtrl"); }
 CDIBImageCtrl::~CDIBImageCtrl() { Trace("CDIBImageCtrl::~CDIBImageCtrl"); }

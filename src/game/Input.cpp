@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

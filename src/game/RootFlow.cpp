@@ -5,11 +5,11 @@
 
 #include "game/Input.h"
 #include "image/DIBImage.h"
-#include "resource/ByteIO.h"
-#include "scenario/SnrBuffer.h"
+#include "base/ByteIO.h"
+#include "format/SnrBuffer.h"
 #include "shell/BackBuffer.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 // ---- music change record ------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/DIBBaseScreen.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 
 class CDIBImage;
 

@@ -7,9 +7,9 @@
 #include "image/Matrix.h"
 #include "image/Spline.h"
 #include "image/VertexSet.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "image/PixelOps.h"
 #include "image/PixelRows.h"
 #include "platform/Font.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBImage::CDIBImage() { Trace("CDIBImage::CDIBImage"); }
 

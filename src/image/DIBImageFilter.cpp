@@ -5,7 +5,7 @@
 
 #include "image/DIBImage.h"
 #include "platform/Random.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 void CDIBImage::Mozaiku(int n, bool noisy, bool centred) {
     Trace("CDIBImage::Mozaiku");

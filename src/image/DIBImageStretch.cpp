@@ -8,7 +8,7 @@
 #include "image/DIBImage.h"
 #include "image/PixelOps.h"
 #include "image/PixelRows.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

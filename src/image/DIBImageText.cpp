@@ -7,7 +7,7 @@
 #include "image/DIBImage.h"
 #include "platform/Font.h"
 #include "platform/Sjis.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

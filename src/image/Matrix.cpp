@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "image/Vector.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 void CMatrix::SetIdentity() {
     for (int r = 0; r < 4; ++r)

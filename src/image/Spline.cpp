@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 void CSpline::Add(float x, float y, float z) {
     if (mCount >= kMaxPoints) return;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

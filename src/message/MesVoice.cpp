@@ -1,6 +1,6 @@
 #include "message/MesVoice.h"
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 #include "sound/BGMBuffer.h"
 #include "sound/VoiceBuffer.h"
 

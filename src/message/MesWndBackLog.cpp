@@ -8,7 +8,7 @@
 #include "game/Input.h"
 #include "message/MesWnd.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <memory>
 
-#include "scenario/SnrBuffer.h"
-#include "shell/Trace.h"
+#include "format/SnrBuffer.h"
+#include "base/Trace.h"
 
 namespace {
 

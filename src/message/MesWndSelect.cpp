@@ -10,7 +10,7 @@
 #include "save/SaveData.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 bool CDIBMesWnd::MakeSelData(int32_t index, bool enable, int32_t x, int32_t y, const int32_t parts[5]) {
     Trace("CDIBMesWnd::MakeSelData");

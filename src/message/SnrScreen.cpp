@@ -11,7 +11,7 @@
 #include "message/MesWnd.h"
 #include "message/MesWndLayout.h"
 #include "platform/Platform.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
@@ -20,7 +20,7 @@
 #include "screens/SelectScreen.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resource/ByteIO.h"
-#include "shell/Trace.h"
+#include "base/ByteIO.h"
+#include "base/Trace.h"
 
 namespace archive {
 

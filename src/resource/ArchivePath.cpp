@@ -2,7 +2,7 @@
 
 #include "resource/ArchiveFormat.h"
 #include "resource/FileJoin.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace archive {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "resource/Png.h"
 #include "resource/Sgd.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CFile::~CFile() {
     Trace("CFile::~CFile");

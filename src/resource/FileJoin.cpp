@@ -5,8 +5,8 @@
 #include <new>
 
 #include "resource/ArchiveFormat.h"
-#include "resource/ByteIO.h"
-#include "shell/Trace.h"
+#include "base/ByteIO.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/Png.h"
 #include "resource/Sgd.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace mgd {
 

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace pngio {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "resource/ByteIO.h"
-#include "shell/Trace.h"
+#include "base/ByteIO.h"
+#include "base/Trace.h"
 
 namespace sgd {
 

@@ -6,11 +6,11 @@
 
 #include "platform/File.h"
 #include "platform/Profile.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "save/SaveData.h"
 #include "save/SaveText.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

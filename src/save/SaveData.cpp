@@ -9,11 +9,11 @@
 #include "platform/File.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "save/MD5.h"
+#include "format/MD5.h"
 #include "save/SaveText.h"
-#include "save/Scramble.h"
+#include "format/Scramble.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CSaveData::CSaveData() = default;
 

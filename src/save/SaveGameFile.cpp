@@ -5,12 +5,12 @@
 
 #include "image/DIBImage.h"
 #include "platform/File.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "save/SaveText.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

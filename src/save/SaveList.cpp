@@ -4,8 +4,8 @@
 #include "resource/FileJoin.h"
 #include "save/SaveData.h"
 #include "save/SaveText.h"
-#include "scenario/SnrBuffer.h"
-#include "shell/Trace.h"
+#include "format/SnrBuffer.h"
+#include "base/Trace.h"
 
 std::array<std::array<std::array<ListName, kCGVariants>, kCGRows>, kCGGroups> gCGList {};
 std::array<int32_t, kCGGroups> gCGRows {};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resource/ByteIO.h"
-#include "shell/Trace.h"
+#include "base/ByteIO.h"
+#include "base/Trace.h"
 
 namespace {
 int32_t Clamp255(int32_t v) { return std::clamp<int32_t>(v, 0, 255); }

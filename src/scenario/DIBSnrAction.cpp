@@ -9,14 +9,14 @@
 #include "image/DIBImage.h"
 #include "image/Spline.h"
 #include "image/VertexSet.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "scenario/DIBFireEx.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBFireEx.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/SnrServices.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

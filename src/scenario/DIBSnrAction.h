@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "image/VertexSet.h"
-#include "scenario/MaskedQuad.h"
+#include "effect/MaskedQuad.h"
 
 class CDIBCamera;
 class CDIBImage;

@@ -8,13 +8,13 @@
 #include "image/DIBCamera.h"
 #include "image/DIBImage.h"
 #include "platform/Random.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "scenario/DIBFireEx.h"
+#include "effect/DIBFireEx.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/SnrServices.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "game/Input.h"
 #include "platform/Platform.h"
 #include "platform/Sjis.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/DIBBaseScreen.h"
-#include "scenario/SnrBuffer.h"
+#include "format/SnrBuffer.h"
 
 class CDIBSnrVVram;
 class CSaveData;

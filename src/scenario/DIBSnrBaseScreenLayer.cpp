@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "image/DIBCamera.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // replace: the base screen has none of those objects, so it passes over them.
 
 #include "scenario/DIBSnrBaseScreen.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 // Step 0, advance, and the next command runs in the next frame.
 #define SNR_PASS_OVER(NAME)                                \

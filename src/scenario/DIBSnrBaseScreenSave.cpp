@@ -8,7 +8,7 @@
 
 #include "save/SaveData.h"
 #include "scenario/DIBSnrBaseScreen.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

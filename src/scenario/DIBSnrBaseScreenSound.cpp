@@ -14,7 +14,7 @@
 #include "save/SaveData.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 #include "sound/BGMBuffer.h"
 #include "sound/SEBuffer.h"
 #include "sound/VoiceBuffer.h"

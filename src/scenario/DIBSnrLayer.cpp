@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "image/DIBCamera.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "scenario/DIBSnrAction.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

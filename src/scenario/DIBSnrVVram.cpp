@@ -5,17 +5,17 @@
 #include "game/Input.h"
 #include "image/DIBCamera.h"
 #include "image/DIBImage.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "save/SaveData.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/SnrServices.h"
 #include "shell/BackBuffer.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

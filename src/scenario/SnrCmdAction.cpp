@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/SnrBuffer.h"
-#include "shell/Trace.h"
+#include "format/SnrBuffer.h"
+#include "base/Trace.h"
 
 void CDIBSnrBaseScreen::MoveCmdACTMAKE() {
     Trace("CDIBSnrBaseScreen::MoveCmdACTMAKE");

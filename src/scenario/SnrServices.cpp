@@ -6,7 +6,7 @@
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

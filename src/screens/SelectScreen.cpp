@@ -11,7 +11,7 @@
 #include "scenario/SnrServices.h"
 #include "shell/DebugMonitor.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBSelectScreen::CDIBSelectScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
     Trace("CDIBSelectScreen::CDIBSelectScreen");

@@ -6,8 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
-#include "save/Scramble.h"
-#include "shell/Trace.h"
+#include "format/Scramble.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/DebugMonitor.h"
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDebugMonitor::CDebugMonitor() { Trace("CDebugMonitor::CDebugMonitor"); }
 CDebugMonitor::~CDebugMonitor() { Trace("CDebugMonitor::~CDebugMonitor"); }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDSound::CDSound() = default;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 size_t OggMemoryRead(void* dest, size_t size, size_t count, void* source) {
     auto* s = static_cast<OggMemorySource*>(source);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resource/FileJoin.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 #include "sound/DSound.h"
 #include "sound/OggMemorySource.h"
 #include "sound/VolumeTable.h"

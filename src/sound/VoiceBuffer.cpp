@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "resource/FileJoin.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 #include "sound/DSound.h"
 #include "sound/VolumeTable.h"
 

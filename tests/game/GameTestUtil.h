@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace gametest {
 

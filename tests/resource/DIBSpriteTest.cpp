@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "ResourceTestUtil.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/FileJoin.h"
 #include "resource/MgdFormat.h"
 #include "resource/Png.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ResourceTestUtil.h"
 #include "platform/File.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 
 using restest::Bytes;

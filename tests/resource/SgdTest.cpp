@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/Sgd.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ResourceTestUtil.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "resource/MgdFormat.h"
 #include "resource/SpriteCache.h"

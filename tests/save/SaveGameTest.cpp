@@ -11,7 +11,7 @@
 #include "platform/File.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "save/MD5.h"
+#include "format/MD5.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "save/SaveData.h"
-#include "save/Scramble.h"
+#include "format/Scramble.h"
 #include "shell/MainWindow.h"
 
 class SaveTest : public ::testing::Test {

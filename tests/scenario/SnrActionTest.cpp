@@ -14,14 +14,14 @@
 #include "image/DIBImage.h"
 #include "platform/Random.h"
 #include "resource/DIBSprite.h"
-#include "scenario/DIBFilm.h"
-#include "scenario/DIBFire.h"
-#include "scenario/DIBFireEx.h"
+#include "effect/DIBFilm.h"
+#include "effect/DIBFire.h"
+#include "effect/DIBFireEx.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/DIBWater.h"
+#include "effect/DIBWater.h"
 
 using snrtest::File;
 using snrtest::Params;

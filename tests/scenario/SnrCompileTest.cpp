@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "save/Scramble.h"
-#include "scenario/SnrBuffer.h"
+#include "format/Scramble.h"
+#include "format/SnrBuffer.h"
 #include "scenario/SnrTestFile.h"
 
 namespace fs = std::filesystem;

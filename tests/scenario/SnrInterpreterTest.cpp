@@ -11,11 +11,11 @@
 #include "platform/Random.h"
 #include "resource/DIBSprite.h"
 #include "save/SaveData.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 using snrtest::File;
 using snrtest::Params;

@@ -11,7 +11,7 @@
 #include "image/DIBImage.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace snrtest {
 

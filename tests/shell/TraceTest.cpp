@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestUtil.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 using testutil::ReadFile;
 using testutil::TempDir;

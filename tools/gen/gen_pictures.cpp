@@ -21,7 +21,7 @@
 #include "image/DIBImage.h"
 #include "platform/Platform.h"
 #include "platform/Sjis.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/MgdFormat.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Command.h"
-#include "save/Scramble.h"
+#include "format/Scramble.h"
 #include "snrc/SnrCompiler.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "scenario/SnrCommandTable.h"
 #include "snrc/SnrRules.h"
 #include "snrc/SnrText.h"

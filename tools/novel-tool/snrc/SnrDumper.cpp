@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "resource/ByteIO.h"
-#include "scenario/SnrBuffer.h"
+#include "base/ByteIO.h"
+#include "format/SnrBuffer.h"
 #include "scenario/SnrCommandTable.h"
 #include "snrc/SnrRules.h"
 #include "snrc/SnrText.h"

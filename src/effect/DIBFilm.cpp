@@ -1,4 +1,4 @@
-#include "scenario/DIBFilm.h"
+#include "effect/DIBFilm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/Random.h"
 #include "resource/DIBSprite.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }

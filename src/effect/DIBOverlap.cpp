@@ -1,17 +1,17 @@
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "image/DIBImage.h"
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "scenario/DIBFilm.h"
-#include "scenario/DIBFire.h"
-#include "scenario/DIBWater.h"
+#include "effect/DIBFilm.h"
+#include "effect/DIBFire.h"
+#include "effect/DIBWater.h"
 #include "scenario/SnrServices.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 // ---- transition record ----------------------------------------------------------
 

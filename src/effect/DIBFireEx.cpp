@@ -1,9 +1,9 @@
-#include "scenario/DIBFireEx.h"
+#include "effect/DIBFireEx.h"
 
 #include <cstdlib>
 
 #include "platform/Random.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 CDIBFireEx::CDIBFireEx() { Trace("CDIBFireEx::CDIBFireEx"); }
 

@@ -10,11 +10,11 @@
 #include "image/DIBImage.h"
 #include "platform/Random.h"
 #include "resource/DIBSprite.h"
-#include "scenario/DIBFilm.h"
-#include "scenario/DIBFire.h"
-#include "scenario/DIBOverlap.h"
-#include "scenario/DIBWater.h"
-#include "shell/Trace.h"
+#include "effect/DIBFilm.h"
+#include "effect/DIBFire.h"
+#include "effect/DIBOverlap.h"
+#include "effect/DIBWater.h"
+#include "base/Trace.h"
 
 // ---- 11, Fire ---------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/DIBImage.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "image/DIBImage.h"
-#include "scenario/DIBOverlap.h"
-#include "shell/Trace.h"
+#include "effect/DIBOverlap.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "scenario/DIBWater.h"
+#include "effect/DIBWater.h"
 
 #include <algorithm>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }

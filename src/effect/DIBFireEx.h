@@ -3,7 +3,7 @@
 // at a centre column and not at all beyond half the base width from it; the
 // quad is built when drawn.
 
-#include "scenario/DIBFire.h"
+#include "effect/DIBFire.h"
 
 class CDIBFireEx : public CDIBFire {
 public:

@@ -1,10 +1,10 @@
-#include "scenario/DIBFire.h"
+#include "effect/DIBFire.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/Random.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -32768, 32767)); }

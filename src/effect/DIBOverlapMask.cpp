@@ -9,9 +9,9 @@
 #include "image/DIBImage.h"
 #include "image/Vector.h"
 #include "resource/DIBSprite.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenario/MaskedQuad.h"
+#include "effect/MaskedQuad.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include "image/DIBImage.h"
 #include "image/PixelOps.h"
 #include "image/VertexSet.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 void BlendMask::Clear(const CDIBImage* dest) {
     width = dest ? dest->GetWidth() : 0;

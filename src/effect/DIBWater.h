@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "image/DIBImage.h"
-#include "scenario/MaskedQuad.h"
+#include "effect/MaskedQuad.h"
 
 class CDIBWater : public CDIBImage {
 public:

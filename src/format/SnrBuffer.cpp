@@ -1,14 +1,14 @@
-#include "scenario/SnrBuffer.h"
+#include "format/SnrBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "resource/ByteIO.h"
+#include "base/ByteIO.h"
 #include "resource/FileJoin.h"
-#include "save/Scramble.h"
+#include "format/Scramble.h"
 #include "shell/MainWindow.h"
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "save/MD5.h"
+#include "format/MD5.h"
 
 #include <gtest/gtest.h>
 

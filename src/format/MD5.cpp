@@ -1,8 +1,8 @@
-#include "save/MD5.h"
+#include "format/MD5.h"
 
 #include <algorithm>
 
-#include "shell/Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenario/SnrBuffer.h"
+#include "format/SnrBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "resource/FileJoin.h"
-#include "save/MD5.h"
-#include "save/Scramble.h"
+#include "format/MD5.h"
+#include "format/Scramble.h"
 #include "scenario/SnrTestFile.h"
 
 using snrtest::Params;

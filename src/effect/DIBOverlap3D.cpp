@@ -9,8 +9,8 @@
 #include "image/Matrix.h"
 #include "image/Vector.h"
 #include "platform/Random.h"
-#include "scenario/DIBOverlap.h"
-#include "shell/Trace.h"
+#include "effect/DIBOverlap.h"
+#include "base/Trace.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "SnrTestEnv.h"
+#include "scenario/SnrTestEnv.h"
 #include "image/DIBImage.h"
 #include "platform/Random.h"
-#include "scenario/DIBOverlap.h"
+#include "effect/DIBOverlap.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "save/Scramble.h"
+#include "format/Scramble.h"
 
 #include <algorithm>
 
-#include "save/MD5.h"
-#include "shell/Trace.h"
+#include "format/MD5.h"
+#include "base/Trace.h"
 
 namespace {
 std::string& KeyStore() {
