@@ -1,4 +1,5 @@
 #include "base/Trace.h"
+#include "base/TraceFault.h"
 
 #include <atomic>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/File.h"
+#include "platform/RawFile.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ std::atomic<int> gWriteIndex{-1};
 
 // "【実行ログ】\n" in Shift-JIS: the log is written in the engine's text encoding.
 const char kHeader[] = "\x81\x79\x8E\xC0\x8D\x73\x83\x8D\x83\x4F\x81\x7A\n";
+
+// "<folder>OVLog.txt", made by SetTraceLogFolder; empty for no log on a fault.
+char gFaultLogPath[4096];
 
 void FreeTable() {
     char** table = gTable.exchange(nullptr);
@@ -83,6 +88,39 @@ bool DumpTrace(const char* folder, bool keepMemory) {
     }
     if (!keepMemory) FreeTable();
     return true;
+}
+
+bool SetTraceLogFolder(const char* folder) {
+    gFaultLogPath[0] = '\0';
+    const size_t n = folder ? std::strlen(folder) : 0;
+    const char kName[] = "OVLog.txt";
+    if (!folder || n + sizeof kName > sizeof gFaultLogPath) return false;
+    std::memcpy(gFaultLogPath, folder, n);
+    std::memcpy(gFaultLogPath + n, kName, sizeof kName);
+    return true;
+}
+
+void DumpTraceOnFault() {
+    const int w = gWriteIndex.exchange(-1);
+    char** table = gTable.load();
+    if (w < 0 || !table || gFaultLogPath[0] == '\0') return;
+    const int fd = plat::RawCreate(gFaultLogPath);
+    if (fd < 0) return;
+    plat::RawWrite(fd, kHeader, sizeof kHeader - 1);
+    plat::RawWrite(fd, "Old\n", 4);
+    int number = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        const char* slot = table[(w + i) % kSlots];
+        if (!slot || slot[0] == '\0') continue;
+        // "%04d:" by hand: the running number never passes 256.
+        ++number;
+        const char num[5] = {char('0' + number / 1000 % 10), char('0' + number / 100 % 10),
+                             char('0' + number / 10 % 10), char('0' + number % 10), ':'};
+        plat::RawWrite(fd, num, sizeof num);
+        plat::RawWrite(fd, slot, strnlen(slot, kSlotSize));
+    }
+    plat::RawWrite(fd, "New\n", 4);
+    plat::RawClose(fd);
 }
 
 int TraceWriteIndex() { return gWriteIndex.load(); }

@@ -6,22 +6,31 @@
 #include <setjmp.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <vector>
 
+#include "platform/CrashGuard.h"
 #include "platform/Platform.h"
 
 namespace plat {
 namespace {
 
+std::atomic<FaultHook> gFaultHook{nullptr};
 thread_local sigjmp_buf* tGuard = nullptr;
+thread_local volatile sig_atomic_t tInHook = 0;
 thread_local volatile sig_atomic_t tSignal = 0;
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnFault(int sig) {
     if (tGuard) {
         tSignal = sig;
+        if (FaultHook hook = gFaultHook.load(); hook && !tInHook) {
+            tInHook = 1;
+            hook();
+            tInHook = 0;
+        }
         siglongjmp(*tGuard, 1);
     }
     // Not inside a guard: fall back to the default action.
@@ -52,6 +61,8 @@ thread_local int tDepth = 0;
 thread_local struct sigaction tOld[std::size(kSignals)];
 
 }  // namespace
+
+void SetFaultHook(FaultHook hook) { gFaultHook.store(hook); }
 
 bool RunGuarded(const std::function<void()>& fn, std::string& what) {
     sigjmp_buf env;

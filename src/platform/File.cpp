@@ -1,4 +1,5 @@
 #include "platform/File.h"
+#include "platform/RawFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -69,6 +70,21 @@ size_t File::Write(const void* buffer, size_t count) {
     }
     return done;
 }
+
+int RawCreate(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+
+void RawWrite(int fd, const void* data, size_t size) {
+    auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        size -= size_t(n);
+    }
+}
+
+void RawClose(int fd) { ::close(fd); }
 
 int64_t File::Seek(int64_t distance, Origin origin) {
     if (mFd < 0) return -1;

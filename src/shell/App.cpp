@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/CrashGuard.h"
 #include "platform/Platform.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
 #include "format/Scramble.h"
 #include "base/Trace.h"
+#include "base/TraceFault.h"
 
 namespace {
 
@@ -91,6 +93,9 @@ int WinMain(const AppArgs& args) {
         return -1;
     }
     InitTrace();
+    // A fault writes the log from inside its handler, to a path made now.
+    SetTraceLogFolder(gInstallPath.c_str());
+    plat::SetFaultHook(DumpTraceOnFault);
 
     int exitCode = 0;
     for (;;) {
@@ -105,7 +110,8 @@ int WinMain(const AppArgs& args) {
         std::string what;
         const bool ok = plat::RunGuarded([] { gpMainWindow->OnIdle(); }, what);
         if (!ok) {
-            // Workers may still trace: stop the ring, write it, keep its memory.
+            // A fault has written the log already; an escaping exception has
+            // not. Workers may still trace: stop the ring, keep its memory.
             DumpTrace(gInstallPath.c_str(), true);
             std::fprintf(stderr, "novel: fatal: %s\n", what.c_str());
             gpMainWindow->ErrorMsg("予期せぬエラーが発生しました。\nエラーログを出力しました。\n%sOVLog.txt",

@@ -4,6 +4,7 @@
 
 #include "TestUtil.h"
 #include "base/Trace.h"
+#include "base/TraceFault.h"
 
 using testutil::ReadFile;
 using testutil::TempDir;
@@ -71,4 +72,34 @@ TEST(TraceTest, LongNamesAreCutAndOldLogReplaced) {
     DumpTrace(dir.Path().c_str());
     const std::string body = DumpBody(ReadFile(dir / "OVLog.txt"));
     EXPECT_EQ(body, "Old\n0001:" + std::string(1022, 'n') + "\nNew\n");
+}
+
+// The fault handler's writer gives the same file as DumpTrace, byte for byte,
+// into the folder named beforehand; it stops the ring but keeps its memory.
+TEST(TraceTest, FaultDumpMatchesTheNormalDump) {
+    for (int calls : {3, 300}) {
+        TempDir normal, fault;
+        ASSERT_TRUE(InitTrace());
+        TraceMany(calls);
+        Trace(std::string(2000, 'n').c_str());
+        DumpTrace(normal.Path().c_str());
+
+        ASSERT_TRUE(InitTrace());
+        TraceMany(calls);
+        Trace(std::string(2000, 'n').c_str());
+        ASSERT_TRUE(SetTraceLogFolder(fault.Path().c_str()));
+        DumpTraceOnFault();
+        EXPECT_EQ(TraceWriteIndex(), -1);
+        EXPECT_FALSE(InitTrace()) << "the ring's memory is kept";
+        DumpTrace(nullptr);
+        EXPECT_EQ(ReadFile(fault / "OVLog.txt"), ReadFile(normal / "OVLog.txt")) << calls << " calls";
+    }
+    // A folder too long for the fixed buffer: no log rather than a cut name.
+    TempDir dir;
+    EXPECT_FALSE(SetTraceLogFolder((dir.Path() + std::string(5000, 'd') + "/").c_str()));
+    ASSERT_TRUE(InitTrace());
+    Trace("A::B");
+    DumpTraceOnFault();
+    DumpTrace(nullptr);
+    EXPECT_TRUE(ReadFile(dir / "OVLog.txt").empty());
 }
