@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build clean bench sanitize
+.PHONY: play test setup build clean bench sanitize refs
 
 setup:
 	bash scripts/setup
@@ -19,9 +19,15 @@ play: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Benchmarks (not part of the test suite).
+# Benchmarks (not part of the test suite): every bench/bench_*.cpp.
 bench: build
-	for b in $(BUILD)/bench_*; do $$b; done
+	set -e; for b in $(BUILD)/bench_*; do $$b; done
+
+# After a reviewed change of what the game shows: the end-to-end runs write
+# their screenshots over the reference pictures in tests/e2e/ref/ (check them
+# with git diff before committing).
+refs: build
+	NOVEL_UPDATE_REFS=1 $(BUILD)/novel_e2e
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup

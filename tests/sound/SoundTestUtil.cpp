@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ogg/OggEncode.h"
+
 namespace soundtest {
 
 namespace {
 struct Folder {
     testutil::TempDir dir;
     Folder() {
-        const std::string gen = testutil::BinPath("gen_sound");
         const std::string work = dir / "work/";
         testutil::MakeDir(work);
         struct Tone {
@@ -20,11 +21,9 @@ struct Folder {
                               {"HALF", 44100, 2, 0.5},   {"MONO8K", 8000, 1, 1.0}, {"S48K", 48000, 2, 1.0},
                               {"SIX", 44100, 6, 1.0}};
         for (const Tone& t : tones) {
-            const std::string cmd = testutil::Quote(gen) + " tone " + testutil::Quote(work + t.name + ".OGG") + " " +
-                                    std::to_string(t.rate) + " " + std::to_string(t.channels) + " " +
-                                    std::to_string(t.seconds) + " 440";
-            const testutil::RunResult r = testutil::Run(cmd);
-            EXPECT_EQ(r.exitCode, 0) << r.err;
+            genogg::Pcm pcm;
+            EXPECT_TRUE(genogg::MakeTone(t.rate, t.channels, t.seconds, 440, 0.5, pcm)) << t.name;
+            EXPECT_TRUE(genogg::EncodeOgg(pcm, work + t.name + ".OGG", 0.4f)) << t.name;
         }
         std::string tone = testutil::ReadFile(work + "TONE.OGG");
         testutil::WriteFile(work + "TRUNC.OGG", tone.substr(0, tone.size() / 2));

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the sound tests: Ogg files made once per run with the gen_sound
-// generator, a game folder holding them, and level measures of mixed output.
+// Shared by the sound tests: Ogg files made once per run with the sound
+// generator's encoder, a game folder holding them, and level measures of mixed output.
 
 #include <cmath>
 #include <cstdint>

@@ -18,82 +18,14 @@
 #include <string>
 #include <vector>
 
-#include <vorbis/vorbisenc.h>
+#include "ogg/OggEncode.h"
 
 namespace {
 
+using genogg::EncodeOgg;
+using genogg::Pcm;
+
 constexpr double kPi = 3.14159265358979323846;
-
-struct Pcm {
-    int rate = 44100;
-    int channels = 2;
-    std::vector<float> samples;  // interleaved, -1..1
-};
-
-bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) {
-        vorbis_info_clear(&vi);
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "ENCODER", "gen_sound");
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 0x4E4F5645);  // fixed serial: identical files every build
-    std::FILE* f = std::fopen(out.c_str(), "wb");
-    if (!f) return false;
-    ogg_packet h0, h1, h2;
-    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
-    ogg_stream_packetin(&os, &h0);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
-        std::fwrite(og.header, 1, size_t(og.header_len), f);
-        std::fwrite(og.body, 1, size_t(og.body_len), f);
-    }
-    const size_t frames = pcm.samples.size() / size_t(pcm.channels);
-    size_t pos = 0;
-    bool eos = false;
-    while (!eos) {
-        const size_t n = std::min<size_t>(1024, frames - pos);
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buf = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i)
-                for (int c = 0; c < pcm.channels; ++c)
-                    buf[c][i] = pcm.samples[(pos + i) * size_t(pcm.channels) + size_t(c)];
-            vorbis_analysis_wrote(&vd, int(n));
-            pos += n;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (!eos && ogg_stream_pageout(&os, &og)) {
-                    std::fwrite(og.header, 1, size_t(og.header_len), f);
-                    std::fwrite(og.body, 1, size_t(og.body_len), f);
-                    if (ogg_page_eos(&og)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return std::fclose(f) == 0;
-}
 
 double Wave(const std::string& kind, double phase) {  // phase in cycles
     const double p = phase - std::floor(phase);
@@ -288,15 +220,9 @@ int main(int argc, char** argv) {
     bool ok = false;
     if (mode == "tone" && argc >= 7) {
         out = argv[2];
-        pcm.rate = std::atoi(argv[3]);
-        pcm.channels = std::atoi(argv[4]);
-        const double seconds = std::atof(argv[5]), freq = std::atof(argv[6]);
         const double amp = argc >= 8 ? std::atof(argv[7]) : 0.5;
-        const size_t frames = size_t(seconds * pcm.rate);
-        for (size_t i = 0; i < frames; ++i)
-            for (int c = 0; c < pcm.channels; ++c)
-                pcm.samples.push_back(float(amp * std::sin(2 * kPi * freq * double(i) / pcm.rate)));
-        ok = pcm.rate > 0 && pcm.channels > 0 && frames > 0;
+        ok = genogg::MakeTone(std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]), std::atof(argv[6]), amp,
+                              pcm);
     } else if (argc >= 4) {
         out = argv[3];
         if (mode == "music") ok = Music(argv[2], pcm);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 
-#include "ResourceTestUtil.h"
+#include "resource/ResourceTestUtil.h"
 #include "resource/Png.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SnrTestFile.h"
+#include "scenario/SnrTestFile.h"
 #include "TestUtil.h"
 #include "image/DIBImage.h"
 #include "resource/MgdFormat.h"

@@ -1,12 +1,14 @@
 // The demo story played headless with scripted clicks: from its first line
 // through the in-window choice and the full-screen choice to its ending,
-// after which the story's END closes the program.
+// after which the story's END closes the program. Every 50 frames up to the
+// ending the picture equals its reviewed reference.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "TestUtil.h"
+#include "e2e/E2eUtil.h"
 
 using testutil::Quote;
 
@@ -20,16 +22,21 @@ TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
         script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
     }
     testutil::WriteFile(dir / "in.txt", script);
-    const std::string game = std::string(NOVEL_BIN_DIR) + "/game";
+    const std::string game = e2e::CopyDemoGame(dir);
+    std::string shots;
+    for (int f = 50; f <= 550; f += 50)
+        shots += " --screenshot " + std::to_string(f) + ":" + Quote(dir / ("f" + std::to_string(f) + ".png"));
     const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
                                  " --headless --fixed-step --frames 1400 --input " + Quote(dir / "in.txt") +
                                  " --start-scenario START --screenshot 120:" + Quote(dir / "first.png") +
                                  " --screenshot 460:" + Quote(dir / "select.png") + " --screenshot 1300:" +
-                                 Quote(dir / "late.png"));
+                                 Quote(dir / "late.png") + shots);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("エラー"), std::string::npos) << r.err;
     EXPECT_FALSE(testutil::ReadFile(dir / "first.png").empty());
     EXPECT_FALSE(testutil::ReadFile(dir / "select.png").empty());
     // The story ended (END) well before the last frame.
     EXPECT_TRUE(testutil::ReadFile(dir / "late.png").empty());
+    for (int f = 50; f <= 550; f += 50)
+        EXPECT_TRUE(e2e::MatchesReference(dir / ("f" + std::to_string(f) + ".png"), "story_f" + std::to_string(f)));
 }

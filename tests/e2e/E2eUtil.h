@@ -1,0 +1,27 @@
+#pragma once
+// Shared by the end-to-end tests: the demo game the build made, copied before
+// a run (a run may write settings and saves), and screenshots compared with
+// the reviewed reference pictures in tests/e2e/ref/.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestUtil.h"
+
+namespace e2e {
+
+// The demo game's installation folder made by the build (never played in place).
+std::string DemoGameDir();
+
+// Copies the demo game into `dir` + "game/" and returns that folder, ending in '/'.
+std::string CopyDemoGame(const testutil::TempDir& dir);
+
+// Compares the picture at `shotPath` with tests/e2e/ref/`refName`.png pixel for
+// pixel. On a difference the shot and a diff picture (differing pixels red over
+// a dimmed copy of the reference) are kept in the build's test-output/e2e/
+// folder and the failure names them with the count of differing pixels.
+// With NOVEL_UPDATE_REFS=1 in the environment the shot replaces the reference.
+::testing::AssertionResult MatchesReference(const std::string& shotPath, const std::string& refName);
+
+}  // namespace e2e
