@@ -28,7 +28,7 @@
 #include <unistd.h>
 
 #include "platform/Platform.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 #include "shell/MainWindow.h"
 
 namespace fs = std::filesystem;

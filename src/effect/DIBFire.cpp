@@ -70,6 +70,7 @@ void CDIBFire::SetDrawParam(int x, int y, int w, int h, uint32_t color, int addR
 }
 
 int32_t CDIBFire::GetHeat(int row, int column) const {
+    Trace("CDIBFire::GetHeat");
     if (mHeat.empty() || row < 0 || row >= kFieldHeight || column < 0 || column >= kFieldWidth) return 0;
     return mHeat[size_t(row) * kFieldWidth + size_t(column)];
 }

@@ -16,16 +16,19 @@
 // ---- transition record ----------------------------------------------------------
 
 int32_t EffectParam::GetInt(size_t offset) const {
+    Trace("EffectParam::GetInt");
     if (offset > kSize - 4) return 0;
     return byteio::S32(bytes.data() + offset);
 }
 
 void EffectParam::SetInt(size_t offset, int32_t value) {
+    Trace("EffectParam::SetInt");
     if (offset > kSize - 4) return;
     byteio::Put32(bytes.data() + offset, uint32_t(value));
 }
 
 std::string EffectParam::GetName(size_t offset) const {
+    Trace("EffectParam::GetName");
     if (offset >= kSize) return {};
     const size_t limit = std::min(kNameSize, kSize - offset);
     const char* p = reinterpret_cast<const char*>(bytes.data() + offset);
@@ -33,6 +36,7 @@ std::string EffectParam::GetName(size_t offset) const {
 }
 
 void EffectParam::SetName(size_t offset, const char* name) {
+    Trace("EffectParam::SetName");
     if (offset >= kSize) return;
     const size_t limit = std::min(kNameSize, kSize - offset);
     std::memset(bytes.data() + offset, 0, limit);
@@ -84,17 +88,20 @@ CDIBSprite* CDIBOverlap::ReadPicture(const std::string& name) {
 }
 
 void CDIBOverlap::FreePicture(CDIBSprite*& picture) {
+    Trace("CDIBOverlap::FreePicture");
     if (!picture) return;
     if (CSpriteCache* cache = GetSnrSpriteCache()) cache->Free(picture);
     picture = nullptr;
 }
 
 double CDIBOverlap::Progress() const {
+    Trace("CDIBOverlap::Progress");
     if (mDuration <= 0) return 1.0;
     return std::clamp(double(mElapsed) / double(mDuration), 0.0, 1.0);
 }
 
 bool CDIBOverlap::CommonSize(const CDIBImage* target, int& w, int& h) const {
+    Trace("CDIBOverlap::CommonSize");
     w = h = 0;
     if (!mpFromImage || !mpToImage || !target || !mpFromImage->GetBits() || !mpToImage->GetBits() ||
         !target->GetBits())
@@ -105,10 +112,12 @@ bool CDIBOverlap::CommonSize(const CDIBImage* target, int& w, int& h) const {
 }
 
 void CDIBOverlap::BlendTo(CDIBImage* target) {
+    Trace("CDIBOverlap::BlendTo");
     if (mpToImage && (mToVertex.value >> 24)) mpToImage->StretchBltBlend(target, mToVertex, false);
 }
 
 void CDIBOverlap::Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration) {
+    Trace("CDIBOverlap::Begin");
     // A set-up while another effect runs replaces it; its resources go first.
     Release();
     mpFromImage = from;
@@ -210,6 +219,7 @@ void CDIBOverlap::Draw(CDIBImage* target) {
 }
 
 void CDIBOverlap::CopyTo(CDIBImage* target) {
+    Trace("CDIBOverlap::CopyTo");
     if (!mpToImage) return;
     mpToImage->Copy(target, 0, 0, 0, 0, mpToImage->GetWidth(), mpToImage->GetHeight());
 }
@@ -234,6 +244,7 @@ void CDIBOverlap::InitFade(CDIBImage* from, CDIBImage* to, int32_t time) {
 }
 
 void FadeRow(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t) {
+    Trace("FadeRow");
     const uint32_t s = 255 - t;
     for (int i = 0; i < n; ++i) {
         const uint32_t a = f[i], b = e[i];

@@ -143,6 +143,7 @@ void CDIBWater::BuildMesh() {
 }
 
 void CDIBWater::GetVertex(int row, int column, int& x, int& y) const {
+    Trace("CDIBWater::GetVertex");
     x = y = 0;
     if (row < 0 || column < 0 || row >= mGh || column >= mGw) return;
     const MeshPoint& m = mMesh[size_t(row) * size_t(mGw) + size_t(column)];
@@ -170,4 +171,7 @@ void CDIBWater::Draw(CDIBImage* dest) {
     for (const VertexSet& q : mQuads) BltWater(dest, q);
 }
 
-void CDIBWater::BltWater(CDIBImage* dest, const VertexSet& quad) { BltMasked(this, dest, quad, mMask); }
+void CDIBWater::BltWater(CDIBImage* dest, const VertexSet& quad) {
+    Trace("CDIBWater::BltWater");
+    BltMasked(this, dest, quad, mMask);
+}

@@ -10,6 +10,7 @@
 #include "base/Trace.h"
 
 void BlendMask::Clear(const CDIBImage* dest) {
+    Trace("BlendMask::Clear");
     width = dest ? dest->GetWidth() : 0;
     height = dest ? dest->GetHeight() : 0;
     bytes.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);

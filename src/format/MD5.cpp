@@ -92,6 +92,7 @@ void CMD5::Update(std::span<const uint8_t> data) {
 }
 
 void CMD5::Update(std::string_view text) {
+    Trace("CMD5::Update");
     Update(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
@@ -124,6 +125,7 @@ std::string CMD5::GetMD5(std::string_view text) {
 }
 
 std::string CMD5::ToHex(const Digest& digest) {
+    Trace("CMD5::ToHex");
     static constexpr char kHex[] = "0123456789abcdef";
     std::string s(32, '0');
     for (size_t i = 0; i < digest.size(); ++i) {

@@ -12,7 +12,10 @@ std::string& KeyStore() {
 }
 }  // namespace
 
-const std::string& GetScrambleKey() { return KeyStore(); }
+const std::string& GetScrambleKey() {
+    Trace("GetScrambleKey");
+    return KeyStore();
+}
 
 void SetScrambleKey(std::string_view key) {
     Trace("SetScrambleKey");

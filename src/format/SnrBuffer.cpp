@@ -141,24 +141,29 @@ bool CSnrBuffer::Setup(const char* name, std::vector<uint8_t> bytes, std::string
 }
 
 std::span<const uint8_t> CSnrBuffer::GetCommandArea() const {
+    Trace("CSnrBuffer::GetCommandArea");
     if (mData.empty()) return {};
     return std::span<const uint8_t>(mData).subspan(mBase);
 }
 
 uint32_t CSnrBuffer::GetLabel(uint32_t n) const {
+    Trace("CSnrBuffer::GetLabel");
     return n < mLabelCount ? byteio::U32(mData.data() + mLabelOffset + 4 * size_t(n)) : 0;
 }
 
 uint32_t CSnrBuffer::GetLoadPointCount(int table) const {
+    Trace("CSnrBuffer::GetLoadPointCount");
     return (table >= 0 && table < kLoadTableCount) ? mLoadCount[table] : 0;
 }
 
 uint32_t CSnrBuffer::GetLoadPoint(int table, uint32_t n) const {
+    Trace("CSnrBuffer::GetLoadPoint");
     if (n >= GetLoadPointCount(table)) return 0;
     return byteio::U32(mData.data() + mLoadOffset[table] + 4 * size_t(n));
 }
 
 bool CSnrBuffer::RecordBounds(const uint8_t*& begin, const uint8_t*& end) const {
+    Trace("CSnrBuffer::RecordBounds");
     const size_t area = mData.size() > mBase ? mData.size() - mBase : 0;
     if (mData.empty() || mPos > area || area - mPos < 4) return false;
     const uint8_t* rec = mData.data() + mBase + mPos;
@@ -170,35 +175,41 @@ bool CSnrBuffer::RecordBounds(const uint8_t*& begin, const uint8_t*& end) const 
 }
 
 std::span<const uint8_t> CSnrBuffer::GetParamBytes() const {
+    Trace("CSnrBuffer::GetParamBytes");
     const uint8_t *b, *e;
     if (!RecordBounds(b, e)) return {};
     return std::span<const uint8_t>(b, e);
 }
 
 bool CSnrBuffer::IsFinish() const {
+    Trace("CSnrBuffer::IsFinish");
     const uint8_t *b, *e;
     return !RecordBounds(b, e);
 }
 
 uint16_t CSnrBuffer::GetCmdID() const {
+    Trace("CSnrBuffer::GetCmdID");
     const uint8_t *b, *e;
     if (!RecordBounds(b, e)) return kCmdEnd;
     return byteio::U16(b - 4);
 }
 
 SnrParam CSnrBuffer::GetParam() const {
+    Trace("CSnrBuffer::GetParam");
     const uint8_t *b, *e;
     if (!RecordBounds(b, e)) return nullptr;
     return b;
 }
 
 bool CSnrBuffer::InRecord(SnrParam param, const uint8_t*& end) const {
+    Trace("CSnrBuffer::InRecord");
     const uint8_t* b;
     if (!param || !RecordBounds(b, end)) return false;
     return param >= b && param < end;
 }
 
 const uint8_t* CSnrBuffer::ParamEnd(const uint8_t* p, const uint8_t* end) {
+    Trace("CSnrBuffer::ParamEnd");
     switch (*p) {
     case kTypeValue:
     case kTypeVar:
@@ -244,10 +255,12 @@ bool CSnrBuffer::IsStringParam(SnrParam param) const {
 }
 
 int32_t CSnrBuffer::VarValue(uint32_t index) const {
+    Trace("CSnrBuffer::VarValue");
     return index < mValList.size() && index < uint32_t(kValueCount) ? mValList[index] : 0;
 }
 
 const char* CSnrBuffer::StrVar(uint32_t index, size_t& length) const {
+    Trace("CSnrBuffer::StrVar");
     length = 0;
     if (index >= uint32_t(kStringCount) || !mStrList[index]) return nullptr;
     const char* s = mStrList[index];

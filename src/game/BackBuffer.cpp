@@ -1,4 +1,4 @@
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 
 #include <algorithm>
 

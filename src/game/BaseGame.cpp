@@ -30,6 +30,7 @@ void CBaseGame::Release() {
 }
 
 void CBaseGame::DeleteAllControls() {
+    Trace("CBaseGame::DeleteAllControls");
     CDIBBaseCtrl* c = mpCtrlTop;
     mpCtrlTop = nullptr;
     while (c) {
@@ -55,6 +56,7 @@ CDIBBaseCtrl* CBaseGame::MakeControl(int32_t kind, const CtrlParam* record) {
 }
 
 void CBaseGame::AppendControl(CDIBBaseCtrl* control) {
+    Trace("CBaseGame::AppendControl");
     control->SetNext(nullptr);
     if (!mpCtrlTop) {
         mpCtrlTop = control;

@@ -10,7 +10,7 @@
 #include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -91,14 +91,20 @@ CDIBBaseCtrl::~CDIBBaseCtrl() {
     CDIBBaseCtrl::Release();
 }
 
-CInput* CDIBBaseCtrl::Input() { return gpMainWindow ? gpMainWindow->GetInput() : nullptr; }
+CInput* CDIBBaseCtrl::Input() {
+    Trace("CDIBBaseCtrl::Input");
+    return gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+}
 
 void CDIBBaseCtrl::PlaySE(int index) {
     Trace("CDIBBaseCtrl::PlaySE");
     if (gpMainWindow) gpMainWindow->PlaySysSE(index);
 }
 
-bool CDIBBaseCtrl::IsLocked() const { return mpParent && mpParent->GetUserFlag() != 0; }
+bool CDIBBaseCtrl::IsLocked() const {
+    Trace("CDIBBaseCtrl::IsLocked");
+    return mpParent && mpParent->GetUserFlag() != 0;
+}
 
 void CDIBBaseCtrl::SetLock(bool on) {
     Trace("CDIBBaseCtrl::SetLock");

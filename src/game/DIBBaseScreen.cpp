@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/DIBBaseCtrl.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 

@@ -252,4 +252,7 @@ int32_t CInput::GetHitMapNo(const char* fileName, int32_t x, int32_t y) {
     return hitMaps[size_t(slot)][size_t(y) * kWidth + size_t(x)];
 }
 
-int32_t CInput::GetHitMapNo(const char* fileName) { return GetHitMapNo(fileName, cursor.x, cursor.y); }
+int32_t CInput::GetHitMapNo(const char* fileName) {
+    Trace("CInput::GetHitMapNo");
+    return GetHitMapNo(fileName, cursor.x, cursor.y);
+}

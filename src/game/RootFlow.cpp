@@ -7,13 +7,14 @@
 #include "image/DIBImage.h"
 #include "base/ByteIO.h"
 #include "format/SnrBuffer.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 // ---- music change record ------------------------------------------------------------
 
 std::string BGMChange::Name() const {
+    Trace("BGMChange::Name");
     const char* p = reinterpret_cast<const char*>(bytes.data());
     return std::string(p, strnlen(p, kNameSize - 1));
 }
@@ -22,13 +23,26 @@ int32_t BGMChange::Wait() const { return byteio::S32(&bytes[260]); }
 int32_t BGMChange::FadeIn() const { return byteio::S32(&bytes[264]); }
 int32_t BGMChange::FadeOut() const { return byteio::S32(&bytes[268]); }
 void BGMChange::SetName(const char* name) {
+    Trace("BGMChange::SetName");
     std::memset(bytes.data(), 0, kNameSize);
     if (name) std::memcpy(bytes.data(), name, std::min(std::strlen(name), kNameSize - 1));
 }
-void BGMChange::SetFlags(int32_t v) { byteio::Put32(&bytes[256], uint32_t(v)); }
-void BGMChange::SetWait(int32_t v) { byteio::Put32(&bytes[260], uint32_t(v)); }
-void BGMChange::SetFadeIn(int32_t v) { byteio::Put32(&bytes[264], uint32_t(v)); }
-void BGMChange::SetFadeOut(int32_t v) { byteio::Put32(&bytes[268], uint32_t(v)); }
+void BGMChange::SetFlags(int32_t v) {
+    Trace("BGMChange::SetFlags");
+    byteio::Put32(&bytes[256], uint32_t(v));
+}
+void BGMChange::SetWait(int32_t v) {
+    Trace("BGMChange::SetWait");
+    byteio::Put32(&bytes[260], uint32_t(v));
+}
+void BGMChange::SetFadeIn(int32_t v) {
+    Trace("BGMChange::SetFadeIn");
+    byteio::Put32(&bytes[264], uint32_t(v));
+}
+void BGMChange::SetFadeOut(int32_t v) {
+    Trace("BGMChange::SetFadeOut");
+    byteio::Put32(&bytes[268], uint32_t(v));
+}
 
 // ---- the flow -----------------------------------------------------------------------
 

@@ -92,6 +92,7 @@ const std::vector<plat::Rect>* CDIBImage::GetRegionData() const { return mpRegio
 // ---- clipping ---------------------------------------------------------------
 
 bool CDIBImage::DestLimits(const CDIBImage* dest, Limits& lim) const {
+    Trace("CDIBImage::DestLimits");
     if (!dest || !dest->mpBits) return false;
     lim.L = std::max(dest->mClip.left, 0);
     lim.T = std::max(dest->mClip.top, 0);
@@ -104,6 +105,7 @@ bool CDIBImage::DestLimits(const CDIBImage* dest, Limits& lim) const {
 // cut left or top edge), then to the source surface, which callers are not
 // trusted to stay inside. False when nothing is left to draw.
 bool CDIBImage::ClipBlit(const CDIBImage* dest, int& x, int& y, int& sx, int& sy, int& w, int& h) const {
+    Trace("CDIBImage::ClipBlit");
     Limits lim;
     if (!mpBits || !DestLimits(dest, lim) || w <= 0 || h <= 0) return false;
     int64_t X = x, Y = y, SX = sx, SY = sy, W = w, H = h;

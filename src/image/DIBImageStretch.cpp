@@ -64,6 +64,7 @@ bool IsUnscaledRect(const VertexSet& v) {
 // zero or negative size. The outline rule would draw a reversed sliver of it;
 // like the rectangle blits it stands for, it draws nothing.
 bool IsEmptyRect(const VertexSet& v) {
+    Trace("IsEmptyRect");
     return (v.x[1] < v.x[0] || v.y[3] < v.y[0]) && v.x[0] == v.x[3] && v.x[1] == v.x[2] && v.y[0] == v.y[1] &&
            v.y[2] == v.y[3] && v.u[1] - v.u[0] == v.x[1] - v.x[0] && v.u[2] - v.u[3] == v.x[2] - v.x[3] &&
            v.u[0] == v.u[3] && v.u[1] == v.u[2] && v.v[3] - v.v[0] == v.y[3] - v.y[0] &&
@@ -73,6 +74,7 @@ bool IsEmptyRect(const VertexSet& v) {
 // Resets the rows T..B of the span table (grown to the destination's height)
 // and scans the four edges. `shades` (four corner shades) or null.
 bool CDIBImage::PrepareSpans(CDIBImage* dest, const VertexSet& v, const int* shades, Limits& lim) {
+    Trace("CDIBImage::PrepareSpans");
     if (!DestLimits(dest, lim)) return false;
     if (mSpanTable.size() < size_t(dest->mHeight)) mSpanTable.resize(size_t(dest->mHeight));
     for (int y = lim.T; y <= lim.B; ++y) mSpanTable[size_t(y)] = {kEmptyMin, kEmptyMax, 0, 0, 0, 0, 0, 0};
@@ -92,6 +94,7 @@ bool CDIBImage::PrepareSpans(CDIBImage* dest, const VertexSet& v, const int* sha
 // stored; the 16.16 accumulators start at the first stored row with the
 // same values stepping row by row would give them.
 void CDIBImage::ScanEdge(const Limits& lim, const int* a, const int* b, bool shade) {
+    Trace("CDIBImage::ScanEdge");
     const int ya = a[1], yb = b[1];
     if ((ya < lim.T && yb < lim.T) || (ya > lim.B && yb > lim.B)) return;
     if (ya == yb) {
@@ -155,6 +158,7 @@ void CDIBImage::ScanEdge(const Limits& lim, const int* a, const int* b, bool sha
 // the source are left out. Calls op(span) for what remains.
 template <class SpanOp>
 void CDIBImage::DrawSpans(const Limits& lim, int k, bool shade, SpanOp&& op) {
+    Trace("CDIBImage::DrawSpans");
     // Source positions are 16.16 in 32 bits: columns and rows past 32766 are
     // out of reach of the record's 16-bit coordinates anyway.
     const int64_t uLimit = int64_t(std::min(mWidth, 32767)) << 16;

@@ -74,14 +74,19 @@ void CDIBImage::EndDrawString() {
     mFont.reset();
 }
 
-int CDIBImage::GetFontAscent() const { return mFont ? mFont->Ascent() : 0; }
+int CDIBImage::GetFontAscent() const {
+    Trace("CDIBImage::GetFontAscent");
+    return mFont ? mFont->Ascent() : 0;
+}
 
 int CDIBImage::GetCharAdvance(uint32_t code) const {
+    Trace("CDIBImage::GetCharAdvance");
     if (!mFont) return 0;
     return mFont->GetGlyph(plat::Sjis::ToUnicode(code)).advance;
 }
 
 void CDIBImage::DrawText(int x, int y, uint32_t color, const char* text) {
+    Trace("CDIBImage::DrawText");
     Limits lim;
     if (!mFont || !text || !DestLimits(this, lim)) return;
     const int ascent = mFont->Ascent();

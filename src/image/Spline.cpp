@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 
 void CSpline::Add(float x, float y, float z) {
+    Trace("CSpline::Add");
     if (mCount >= kMaxPoints) return;
     mCoef[0][size_t(mCount)] = {x, 0.0f, 0.0f, 0.0f};
     mCoef[1][size_t(mCount)] = {y, 0.0f, 0.0f, 0.0f};
@@ -40,6 +41,7 @@ void CSpline::Setup() {
 }
 
 float CSpline::GetValue(int component, float t) const {
+    Trace("CSpline::GetValue");
     if (component < 0 || component > 2 || mCount <= 0) return 0.0f;
     const auto& p = mCoef[size_t(component)];
     if (mCount == 1 || t >= 1.0f) return p[size_t(mCount - 1)].a;

@@ -74,6 +74,7 @@ int CMesTextBuffer::ChangePage(GlyphRecord* out) {
 }
 
 GlyphRecord CMesTextBuffer::MakeGlyph(const Cell& c) const {
+    Trace("CMesTextBuffer::MakeGlyph");
     GlyphRecord r;
     r.kind = GlyphRecord::kChar;
     r.ch = {c.bytes[0], c.length == 2 ? c.bytes[1] : uint8_t(0)};

@@ -17,8 +17,8 @@
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "scenario/SnrServices.h"
-#include "shell/BackBuffer.h"
-#include "shell/DebugMonitor.h"
+#include "game/BackBuffer.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -213,6 +213,7 @@ bool CDIBMesWnd::OutStart(int32_t kidokuNo) {
 }
 
 int32_t CDIBMesWnd::CalcAutoTime(int32_t pc) const {
+    Trace("CDIBMesWnd::CalcAutoTime");
     const MesWndLayout& L = GetMesWndLayout();
     int64_t n = 0;
     for (int i = pc; i < kGlyphCount; ++i, ++n) {
@@ -556,6 +557,7 @@ void CDIBMesWnd::MoveWaitAnime() {
 }
 
 int32_t CDIBMesWnd::Step() const {
+    Trace("CDIBMesWnd::Step");
     const int32_t fs = mpSave ? mpSave->mConfigEx.frameSpeed : 1;
     return fs >= 1 ? fs * MoveTime() : MoveTime() / 2;
 }
@@ -563,6 +565,7 @@ int32_t CDIBMesWnd::Step() const {
 // ---- opening and closing --------------------------------------------------------
 
 void CDIBMesWnd::GetOpenCloseState(int32_t& offset, uint32_t& alpha) const {
+    Trace("CDIBMesWnd::GetOpenCloseState");
     const int32_t slide = GetMesWndLayout().slide;
     const int32_t d = mDuration, t = std::clamp(mTimer, 0, std::max(mDuration, 0)), h = d / 2;
     if (!mAnimating || d <= 1) {
@@ -759,6 +762,7 @@ void CDIBMesWnd::UpdataNameVB() {
 }
 
 void CDIBMesWnd::AddDirty(const VertexSet& q) {
+    Trace("CDIBMesWnd::AddDirty");
     CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
     if (!back) return;
     DirtyPoint quad[4];

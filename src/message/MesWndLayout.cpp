@@ -24,6 +24,7 @@ void SetName(std::array<char, 256>& dst, const char* s) {
 }  // namespace
 
 MesWndLayout::MesWndLayout() {
+    Trace("MesWndLayout::MesWndLayout");
     SetName(partsName, "GAME_P.MGD");
     SetName(hitName, "GAME_C.BMP");
     SetName(nameName, "NAME_P.MGD");
@@ -114,7 +115,10 @@ void MesWndLayout::Read(CSnrBuffer& f) {
     if (pageTime < 0) pageTime = 0;
 }
 
-const MesWndLayout& GetMesWndLayout() { return Layout(); }
+const MesWndLayout& GetMesWndLayout() {
+    Trace("GetMesWndLayout");
+    return Layout();
+}
 
 void MesWndSetupStatic(bool force) {
     Trace("MesWndSetupStatic");

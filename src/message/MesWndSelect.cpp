@@ -8,7 +8,7 @@
 #include "game/Input.h"
 #include "message/MesWnd.h"
 #include "save/SaveData.h"
-#include "shell/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 

@@ -18,7 +18,7 @@
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
 #include "screens/SelectScreen.h"
-#include "shell/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -64,6 +64,7 @@ CDIBSnrScreen::~CDIBSnrScreen() {
 
 std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeRecord(const char* fileName,
                                                                                     const char* music) {
+    Trace("CDIBSnrScreen::MakeRecord");
     std::array<uint8_t, kInitRecordSize> r {};
     if (fileName) std::strncpy(reinterpret_cast<char*>(r.data() + kRecFileName), fileName, 255);
     if (music) std::strncpy(reinterpret_cast<char*>(r.data() + kRecMusic), music, 63);
@@ -71,6 +72,7 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeRecor
 }
 
 std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadRecord(int32_t slot) {
+    Trace("CDIBSnrScreen::MakeLoadRecord");
     std::array<uint8_t, kInitRecordSize> r {};
     r[kRecLoadFlag] = 1;
     byteio::Put32(r.data() + kRecSlot, uint32_t(slot));
@@ -257,16 +259,19 @@ bool CDIBSnrScreen::LoadFrom(std::span<const uint8_t> src) {
 // ---- commands ---------------------------------------------------------------------------
 
 bool CDIBSnrScreen::IsCtrlHeld() const {
+    Trace("CDIBSnrScreen::IsCtrlHeld");
     const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
     return in && in->CheckKeyTbl(keytbl::kSkipAll);
 }
 
 bool CDIBSnrScreen::IsAdvancePressed() const {
+    Trace("CDIBSnrScreen::IsAdvancePressed");
     const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
     return in && in->CheckKeyTbl(keytbl::kNext);
 }
 
 bool CDIBSnrScreen::ReadOne(const char* name, int32_t& out) {
+    Trace("CDIBSnrScreen::ReadOne");
     if (!CheckCount(name, 1, 1)) return false;
     SnrParam p = mpBuffer->GetParam();
     return ReadNum(name, p, 1, out);

@@ -309,6 +309,10 @@ int MessageBox(const std::string& text, const std::string& caption, MbKind kind)
     return Back().MessageBox(text, caption, kind);
 }
 
+void PrintError(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 // ---------------------------------------------------------------- process
 std::string GetEnv(const char* name) {
     const char* v = std::getenv(name);

@@ -144,6 +144,8 @@ enum class MbKind { Error, Question };
 enum : int { IDOK = 1, IDYES = 6, IDNO = 7 };
 // Modal box; headless prints to stderr and returns the default (OK / Yes).
 int MessageBox(const std::string& textUtf8, const std::string& captionUtf8, MbKind kind);
+// Writes one line of text to standard error (tools, headless reports).
+void PrintError(const std::string& textUtf8);
 
 // ---- process -----------------------------------------------------------------
 // The installation folder, always ending in '/': the --game option if given,

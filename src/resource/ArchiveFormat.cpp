@@ -20,6 +20,7 @@ Format DetectFormat(const uint8_t* head, size_t size) {
 static inline uint8_t Fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c + 32) : c; }
 
 int CompareName(std::string_view a, std::string_view b) {
+    Trace("CompareName");
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const uint8_t x = Fold(uint8_t(a[i])), y = Fold(uint8_t(b[i]));
@@ -30,6 +31,7 @@ int CompareName(std::string_view a, std::string_view b) {
 }
 
 size_t MaxNameLength(Format format) {
+    Trace("MaxNameLength");
     switch (format) {
         case kSm2Mpx10: return kSm2NameSize;
         case kMgcFile: return kMgcNameSize - 1;
@@ -38,6 +40,7 @@ size_t MaxNameLength(Format format) {
 }
 
 uint64_t TablesSize(Format format, const std::vector<Entry>& entries) {
+    Trace("TablesSize");
     const uint64_t n = entries.size();
     switch (format) {
         case kFjsys: {

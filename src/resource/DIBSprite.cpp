@@ -162,11 +162,13 @@ bool CDIBSprite::InitSprtInfo(int count, int valuesPerElement) {
 }
 
 CDIBSprite::Element CDIBSprite::GetElement(int index) const {
+    Trace("CDIBSprite::GetElement");
     if (index < 0 || index >= mElementCount || !mpElements) return {};
     return mpElements[size_t(index)];
 }
 
 CDIBSprite::Element* CDIBSprite::GetElementPtr(int index) {
+    Trace("CDIBSprite::GetElementPtr");
     if (index < 0 || index >= mElementCount || !mpElements) return nullptr;
     return &mpElements[size_t(index)];
 }

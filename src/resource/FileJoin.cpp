@@ -168,6 +168,7 @@ bool CFileJoin::CheckTable() {
 }
 
 std::string_view CFileJoin::EntryName(int32_t index) const {
+    Trace("CFileJoin::EntryName");
     const uint8_t* e = mpTable.get() + size_t(index) * EntrySizeOf(mFormat);
     switch (mFormat) {
         case archive::kFjsys: {
@@ -189,6 +190,7 @@ std::string_view CFileJoin::EntryName(int32_t index) const {
 }
 
 uint32_t CFileJoin::EntrySize(int32_t index) const {
+    Trace("CFileJoin::EntrySize");
     const uint8_t* e = mpTable.get() + size_t(index) * EntrySizeOf(mFormat);
     switch (mFormat) {
         case archive::kFjsys: return byteio::U32(e + 4);
@@ -199,6 +201,7 @@ uint32_t CFileJoin::EntrySize(int32_t index) const {
 }
 
 uint64_t CFileJoin::EntryOffset(int32_t index) const {
+    Trace("CFileJoin::EntryOffset");
     const uint8_t* e = mpTable.get() + size_t(index) * EntrySizeOf(mFormat);
     switch (mFormat) {
         case archive::kFjsys: return byteio::U64(e + 8);
@@ -209,6 +212,7 @@ uint64_t CFileJoin::EntryOffset(int32_t index) const {
 }
 
 int32_t CFileJoin::EntryAt(int32_t position) const {
+    Trace("CFileJoin::EntryAt");
     return mOrder.empty() ? position : mOrder[size_t(position)];
 }
 

@@ -30,6 +30,7 @@ bool CSpriteCache::MakeKey(const char* name, Key& key) {
 }
 
 int CSpriteCache::CmpDWORD8(const Key& a, const Key& b) {
+    Trace("CSpriteCache::CmpDWORD8");
     for (int i = 0; i < kKeySize; i += 4) {
         const uint32_t x = byteio::U32(a.data() + i), y = byteio::U32(b.data() + i);
         if (x != y) return x < y ? -1 : 1;
@@ -38,12 +39,14 @@ int CSpriteCache::CmpDWORD8(const Key& a, const Key& b) {
 }
 
 int CSpriteCache::FindKey(const Key& key) const {
+    Trace("CSpriteCache::FindKey");
     for (int i = 0; i < kEntryCount; ++i)
         if (mEntries[size_t(i)].surface && CmpDWORD8(mEntries[size_t(i)].key, key) == 0) return i;
     return -1;
 }
 
 int CSpriteCache::FindEmpty() const {
+    Trace("CSpriteCache::FindEmpty");
     for (int i = 0; i < kEntryCount; ++i)
         if (!mEntries[size_t(i)].surface) return i;
     return -1;
@@ -141,12 +144,14 @@ const char* CSpriteCache::GetDataID(const CDIBImage* surface) const {
 }
 
 int32_t CSpriteCache::GetRefCount(const CDIBImage* surface) const {
+    Trace("CSpriteCache::GetRefCount");
     for (const Entry& e : mEntries)
         if (surface && e.surface.get() == surface) return e.refCount;
     return -1;
 }
 
 int CSpriteCache::GetUsedEntries() const {
+    Trace("CSpriteCache::GetUsedEntries");
     return int(std::count_if(mEntries.begin(), mEntries.end(), [](const Entry& e) { return bool(e.surface); }));
 }
 

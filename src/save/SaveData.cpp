@@ -17,7 +17,10 @@
 
 CSaveData::CSaveData() = default;
 
-CSaveData::~CSaveData() { Release(); }
+CSaveData::~CSaveData() {
+    Trace("CSaveData::~CSaveData");
+    Release();
+}
 
 bool CSaveData::Initialize() {
     Trace("CSaveData::Initialize");
@@ -71,14 +74,21 @@ void CSaveData::FreeKidoku() {
 std::string CSaveData::GetSaveFolder() { return gInstallPath + "SAVE"; }
 
 std::string CSaveData::GetSlotPath(int slot) {
+    Trace("CSaveData::GetSlotPath");
     char name[32];
     std::snprintf(name, sizeof name, "/GAME%02d.SAV", slot);
     return GetSaveFolder() + name;
 }
 
-std::string CSaveData::GetConfigPath() { return GetSaveFolder() + "/CONFIG.SAV"; }
+std::string CSaveData::GetConfigPath() {
+    Trace("CSaveData::GetConfigPath");
+    return GetSaveFolder() + "/CONFIG.SAV";
+}
 
-std::string CSaveData::GetSignature() { return CMD5::GetMD5(GetScrambleKey()); }
+std::string CSaveData::GetSignature() {
+    Trace("CSaveData::GetSignature");
+    return CMD5::GetMD5(GetScrambleKey());
+}
 
 void CSaveData::ScrambleScene(std::span<uint8_t> data) {
     Trace("CSaveData::ScrambleScene");
@@ -149,6 +159,7 @@ bool CSaveData::SetImage(int slot, CDIBSprite* sprite) {
 }
 
 CDIBSprite* CSaveData::GetImage(int slot) const {
+    Trace("CSaveData::GetImage");
     if (slot < 0 || slot >= kTableCount) return nullptr;
     return mpImages[size_t(slot)];
 }

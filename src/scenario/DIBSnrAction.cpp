@@ -71,6 +71,7 @@ void CDIBSnrAction::Release() {
 }
 
 size_t CDIBSnrAction::KindBlockSize(int32_t type) {
+    Trace("CDIBSnrAction::KindBlockSize");
     switch (type) {
     case kRotation: return 8;          // time, turns done
     case kScroll: return 4;            // time along the path
@@ -81,12 +82,14 @@ size_t CDIBSnrAction::KindBlockSize(int32_t type) {
 }
 
 int32_t CDIBSnrAction::StepTime() {
+    Trace("CDIBSnrAction::StepTime");
     const int32_t m = gpMainWindow ? gpMainWindow->GetMoveTime() : 30;
     const int32_t f = GetTransitionFrameSpeed();
     return f <= 0 ? m / 2 : m * f;
 }
 
 std::string CDIBSnrAction::GetDropName() const {
+    Trace("CDIBSnrAction::GetDropName");
     char text[(kParamCount - 5) * 4 + 1] = {};
     for (int i = 5; i < kParamCount; ++i) byteio::Put32(reinterpret_cast<uint8_t*>(text) + (i - 5) * 4, uint32_t(mParam[size_t(i)]));
     return std::string(text, strnlen(text, sizeof(text) - 1));
@@ -181,6 +184,7 @@ void CDIBSnrAction::Stop() {
 }
 
 void CDIBSnrAction::MoveBegin() {
+    Trace("CDIBSnrAction::MoveBegin");
     mUpdated = false;
     if (mPlaying) {
         mStarted = true;
@@ -221,6 +225,7 @@ void CDIBSnrAction::Draw(const SnrActionDraw& request) {
 }
 
 void CDIBSnrAction::PlainQuad(const SnrActionDraw& r, VertexSet& q) {
+    Trace("CDIBSnrAction::PlainQuad");
     const int64_t x0 = r.x, y0 = r.y, x1 = int64_t(r.x) + r.w - 1, y1 = int64_t(r.y) + r.h - 1;
     q.x[0] = q.x[3] = Clamp16(x0);
     q.x[1] = q.x[2] = Clamp16(x1);
@@ -232,6 +237,7 @@ void CDIBSnrAction::PlainQuad(const SnrActionDraw& r, VertexSet& q) {
 }
 
 void CDIBSnrAction::DrawQuad(const SnrActionDraw& r, VertexSet& q) {
+    Trace("CDIBSnrAction::DrawQuad");
     if (!r.image || !r.dest) return;
     if (r.camera) r.camera->Transform(&q, 1);
     if (r.blend)
@@ -257,6 +263,7 @@ bool CDIBSnrAction::Setup2DRot() {
 void CDIBSnrAction::Release2DRot() { Trace("CDIBSnrAction::Release2DRot"); }
 
 uint8_t* CDIBSnrAction::Save2DRot(uint8_t* p) const {
+    Trace("CDIBSnrAction::Save2DRot");
     byteio::Put32(p, uint32_t(mTime));
     byteio::Put32(p + 4, uint32_t(mCount));
     return p + 8;
@@ -320,6 +327,7 @@ bool CDIBSnrAction::SetupScroll() {
 void CDIBSnrAction::ReleaseScroll() { Trace("CDIBSnrAction::ReleaseScroll"); }
 
 uint8_t* CDIBSnrAction::SaveScroll(uint8_t* p) const {
+    Trace("CDIBSnrAction::SaveScroll");
     byteio::Put32(p, uint32_t(mTime));
     return p + 4;
 }

@@ -51,6 +51,7 @@ void CDIBSnrAction::ReleaseRaster() {
 }
 
 uint8_t* CDIBSnrAction::SaveRaster(uint8_t* p) const {
+    Trace("CDIBSnrAction::SaveRaster");
     byteio::Put32(p, uint32_t(mTime));
     byteio::Put32(p + 4, uint32_t(mFadeIn));
     byteio::Put32(p + 8, uint32_t(mFadeOut));
@@ -162,6 +163,7 @@ void CDIBSnrAction::DrawRaster(const SnrActionDraw& r) {
 }
 
 void CDIBSnrAction::BltRaster(const SnrActionDraw& r, const VertexSet& quad) {
+    Trace("CDIBSnrAction::BltRaster");
     if (!mpMask) mpMask = std::make_unique<BlendMask>();
     BltMasked(r.image, r.dest, quad, *mpMask);
 }
@@ -214,6 +216,7 @@ void CDIBSnrAction::ReleaseRain() {
 }
 
 uint8_t* CDIBSnrAction::SaveRain(uint8_t* p) const {
+    Trace("CDIBSnrAction::SaveRain");
     byteio::Put32(p, 0);
     std::memset(p + 4, 0, kNameSize);
     std::memcpy(p + 4, mDropName.data(), std::min(mDropName.size(), kNameSize - 1));

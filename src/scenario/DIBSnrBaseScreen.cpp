@@ -9,7 +9,7 @@
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
-#include "shell/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -31,7 +31,10 @@ CDIBSnrBaseScreen::~CDIBSnrBaseScreen() {
     Release();
 }
 
-bool CDIBSnrBaseScreen::Initialize() { return Initialize(nullptr); }
+bool CDIBSnrBaseScreen::Initialize() {
+    Trace("CDIBSnrBaseScreen::Initialize");
+    return Initialize(nullptr);
+}
 
 bool CDIBSnrBaseScreen::Initialize(const uint8_t* record) {
     Trace("CDIBSnrBaseScreen::Initialize");
@@ -151,9 +154,14 @@ void CDIBSnrBaseScreen::Move() {
     if (mpVVram) mpVVram->Move(mSkipMode);
 }
 
-void CDIBSnrBaseScreen::UpdateForcus() { CBaseGame::UpdateForcus(); }
+void CDIBSnrBaseScreen::UpdateForcus() {
+    Trace("CDIBSnrBaseScreen::UpdateForcus");
+    CBaseGame::UpdateForcus();
+}
 
-void CDIBSnrBaseScreen::Update() {}
+void CDIBSnrBaseScreen::Update() {
+    Trace("CDIBSnrBaseScreen::Update");
+}
 
 void CDIBSnrBaseScreen::Draw(CDIBImage* target) {
     Trace("CDIBSnrBaseScreen::Draw");
@@ -227,6 +235,7 @@ void CDIBSnrBaseScreen::MoveCmdEND() {
 // ---- dispatch -------------------------------------------------------------------
 
 void CDIBSnrBaseScreen::RunCommand(uint16_t id) {
+    Trace("CDIBSnrBaseScreen::RunCommand");
     switch (id) {
     case 1: MoveCmdLPT(); break;
     case 2: MoveCmdLS(); break;
@@ -308,11 +317,13 @@ void CDIBSnrBaseScreen::RunCommand(uint16_t id) {
 // ---- helpers ----------------------------------------------------------------------
 
 void CDIBSnrBaseScreen::GoOn() {
+    Trace("CDIBSnrBaseScreen::GoOn");
     mpBuffer->NextCommand();
     mCmdContinue = true;
 }
 
 void CDIBSnrBaseScreen::NextFrame() {
+    Trace("CDIBSnrBaseScreen::NextFrame");
     mpBuffer->NextCommand();
     mCmdContinue = false;
 }
@@ -320,11 +331,13 @@ void CDIBSnrBaseScreen::NextFrame() {
 void CDIBSnrBaseScreen::Stay() { mCmdContinue = false; }
 
 void CDIBSnrBaseScreen::PassOver() {
+    Trace("CDIBSnrBaseScreen::PassOver");
     mStep = 0;
     NextFrame();
 }
 
 bool CDIBSnrBaseScreen::CheckCount(const char* name, int lo, int hi) {
+    Trace("CDIBSnrBaseScreen::CheckCount");
     const int n = mpBuffer->GetNumParam();
     if (n >= lo && n <= hi) return true;
     ErrorNumParam(name, n);
@@ -332,6 +345,7 @@ bool CDIBSnrBaseScreen::CheckCount(const char* name, int lo, int hi) {
 }
 
 bool CDIBSnrBaseScreen::ReadNum(const char* name, SnrParam& p, int number, int32_t& out) {
+    Trace("CDIBSnrBaseScreen::ReadNum");
     if (mpBuffer->IsStringParam(p)) {
         ErrorTypeParam(name, number);
         return false;
@@ -342,6 +356,7 @@ bool CDIBSnrBaseScreen::ReadNum(const char* name, SnrParam& p, int number, int32
 }
 
 bool CDIBSnrBaseScreen::ReadText(const char* name, SnrParam& p, int number, std::string& out) {
+    Trace("CDIBSnrBaseScreen::ReadText");
     if (!mpBuffer->IsStringParam(p)) {
         ErrorTypeParam(name, number);
         return false;
@@ -352,18 +367,21 @@ bool CDIBSnrBaseScreen::ReadText(const char* name, SnrParam& p, int number, std:
 }
 
 bool CDIBSnrBaseScreen::CheckRange(const char* name, int number, int32_t value, int32_t lo, int32_t hi) {
+    Trace("CDIBSnrBaseScreen::CheckRange");
     if (value >= lo && value <= hi) return true;
     ErrorParam(name, number);
     return false;
 }
 
 bool CDIBSnrBaseScreen::Jump(const char* name, int number, int32_t label) {
+    Trace("CDIBSnrBaseScreen::Jump");
     if (mpBuffer->JumpToLabel(label)) return true;
     ErrorParam(name, number);
     return false;
 }
 
 void CDIBSnrBaseScreen::SetValue(int32_t index, int32_t value) {
+    Trace("CDIBSnrBaseScreen::SetValue");
     mpSave->mValues[size_t(index)] = value;
     if (CDebugMonitor* m = Monitor()) m->OVDOnUpdateValue(index, value);
 }

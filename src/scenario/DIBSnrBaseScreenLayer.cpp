@@ -16,7 +16,7 @@
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/SnrServices.h"
-#include "shell/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 

@@ -55,6 +55,7 @@ void CDIBSnrLayer::Release() {
 }
 
 void CDIBSnrLayer::FreeImage() {
+    Trace("CDIBSnrLayer::FreeImage");
     if (mProp.image && mpCache) mpCache->Free(mProp.image);
     mProp.image = nullptr;
 }
@@ -129,16 +130,19 @@ void CDIBSnrLayer::SetCameraState(uint8_t camera, uint8_t bill, float xyRate, fl
 }
 
 CDIBSnrAction* CDIBSnrLayer::GetActionObject() const {
+    Trace("CDIBSnrLayer::GetActionObject");
     const int32_t n = mProp.action;
     if (n < 1 || size_t(n) > mpActions.size()) return nullptr;
     return &mpActions[size_t(n - 1)];
 }
 
 bool CDIBSnrLayer::IsMovieImage() const {
+    Trace("CDIBSnrLayer::IsMovieImage");
     return mProp.image && StartsWithNoCase(mProp.image->GetClassName(), "CDIBMovie");
 }
 
 bool CDIBSnrLayer::IsMovieName(const char* name) {
+    Trace("CDIBSnrLayer::IsMovieName");
     const size_t n = name ? std::strlen(name) : 0;
     return n >= 4 && StartsWithNoCase(name + n - 4, ".mpg");
 }

@@ -12,8 +12,8 @@
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/SnrServices.h"
-#include "shell/BackBuffer.h"
-#include "shell/DebugMonitor.h"
+#include "game/BackBuffer.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -84,30 +84,55 @@ void CDIBSnrVVram::Release() {
 }
 
 CDIBSnrAction* CDIBSnrVVram::GetAction(int32_t number) {
+    Trace("CDIBSnrVVram::GetAction");
     if (!mpAction || number < 1 || number > kActionCount) return nullptr;
     return &mpAction[size_t(number - 1)];
 }
 
 CDIBSnrLayer* CDIBSnrVVram::GetLayer(int set, int index) {
+    Trace("CDIBSnrVVram::GetLayer");
     if (!mpLayer || set < 0 || set >= kSetCount || index < 0 || index >= kLayerCount) return nullptr;
     return &mpLayer[size_t(set * kLayerCount + index)];
 }
 
 CDIBImage* CDIBSnrVVram::GetPageImage(int set) {
+    Trace("CDIBSnrVVram::GetPageImage");
     if (set < 0 || set >= kSetCount) return nullptr;
     return mpPageImage[size_t(set)].get();
 }
 
-CDIBImage* CDIBSnrVVram::GetShownImage() { return GetPageImage(mShownSet); }
-CDIBImage* CDIBSnrVVram::GetHiddenImage() { return GetPageImage(mShownSet ^ 1); }
-CDIBSnrLayer* CDIBSnrVVram::GetShownLayer(int32_t index) { return GetLayer(mShownSet, index); }
-CDIBSnrLayer* CDIBSnrVVram::GetHiddenLayer(int32_t index) { return GetLayer(mShownSet ^ 1, index); }
-CDIBCamera* CDIBSnrVVram::GetShownCamera() { return mpCamera[size_t(mShownSet)].get(); }
-CDIBCamera* CDIBSnrVVram::GetHiddenCamera() { return mpCamera[size_t(mShownSet ^ 1)].get(); }
+CDIBImage* CDIBSnrVVram::GetShownImage() {
+    Trace("CDIBSnrVVram::GetShownImage");
+    return GetPageImage(mShownSet);
+}
+CDIBImage* CDIBSnrVVram::GetHiddenImage() {
+    Trace("CDIBSnrVVram::GetHiddenImage");
+    return GetPageImage(mShownSet ^ 1);
+}
+CDIBSnrLayer* CDIBSnrVVram::GetShownLayer(int32_t index) {
+    Trace("CDIBSnrVVram::GetShownLayer");
+    return GetLayer(mShownSet, index);
+}
+CDIBSnrLayer* CDIBSnrVVram::GetHiddenLayer(int32_t index) {
+    Trace("CDIBSnrVVram::GetHiddenLayer");
+    return GetLayer(mShownSet ^ 1, index);
+}
+CDIBCamera* CDIBSnrVVram::GetShownCamera() {
+    Trace("CDIBSnrVVram::GetShownCamera");
+    return mpCamera[size_t(mShownSet)].get();
+}
+CDIBCamera* CDIBSnrVVram::GetHiddenCamera() {
+    Trace("CDIBSnrVVram::GetHiddenCamera");
+    return mpCamera[size_t(mShownSet ^ 1)].get();
+}
 
-bool CDIBSnrVVram::IsOverlapActive() const { return mpOverlap && mpOverlap->IsActive(); }
+bool CDIBSnrVVram::IsOverlapActive() const {
+    Trace("CDIBSnrVVram::IsOverlapActive");
+    return mpOverlap && mpOverlap->IsActive();
+}
 
 bool CDIBSnrVVram::SkipCondition(bool skip) const {
+    Trace("CDIBSnrVVram::SkipCondition");
     if (skip) return true;
     if (const CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr)
         if (input->CheckKeyTbl(keytbl::kEffectSkip)) return true;

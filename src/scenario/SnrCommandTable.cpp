@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/Trace.h"
+
 namespace {
 
 constexpr SnrCommandName kNames[] = {
@@ -41,12 +43,14 @@ bool SameName(std::string_view a, std::string_view b) {
 std::span<const SnrCommandName> GetSnrCommandNames() { return kNames; }
 
 const char* GetSnrCommandName(uint16_t id) {
+    Trace("GetSnrCommandName");
     for (const SnrCommandName& c : kNames)
         if (c.id == id) return c.name;
     return nullptr;
 }
 
 int FindSnrCommandId(std::string_view name) {
+    Trace("FindSnrCommandId");
     for (const SnrCommandName& c : kNames)
         if (SameName(c.name, name)) return c.id;
     return -1;

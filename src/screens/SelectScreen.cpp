@@ -9,7 +9,7 @@
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "scenario/SnrServices.h"
-#include "shell/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 

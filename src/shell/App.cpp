@@ -76,13 +76,13 @@ int WinMain(const AppArgs& args) {
     if (!lock.Acquire(LockName(plat::InstallPath(args.gameDir)))) return 0;
 
     if (!plat::Startup(po)) {
-        std::fprintf(stderr, "novel: no display (try --headless)\n");
+        plat::PrintError("novel: no display (try --headless)");
         return -1;
     }
     if (!args.inputScript.empty()) {
         std::string error;
         if (!plat::LoadInputScript(args.inputScript, error)) {
-            std::fprintf(stderr, "novel: %s: %s\n", args.inputScript.c_str(), error.c_str());
+            plat::PrintError("novel: " + args.inputScript + ": " + error);
             plat::Shutdown();
             return -1;
         }
@@ -113,7 +113,7 @@ int WinMain(const AppArgs& args) {
             // A fault has written the log already; an escaping exception has
             // not. Workers may still trace: stop the ring, keep its memory.
             DumpTrace(gInstallPath.c_str(), true);
-            std::fprintf(stderr, "novel: fatal: %s\n", what.c_str());
+            plat::PrintError("novel: fatal: " + what);
             gpMainWindow->ErrorMsg("予期せぬエラーが発生しました。\nエラーログを出力しました。\n%sOVLog.txt",
                                    gInstallPath.c_str());
             // The state is suspect after a fault: tear down under the guard too.

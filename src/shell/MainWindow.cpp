@@ -18,8 +18,8 @@
 #include "message/MesVoice.h"
 #include "message/SnrScreen.h"
 #include "scenario/DIBSnrBaseScreen.h"
-#include "shell/BackBuffer.h"
-#include "shell/DebugMonitor.h"
+#include "game/BackBuffer.h"
+#include "scenario/DebugMonitor.h"
 #include "shell/Screenshot.h"
 #include "base/Trace.h"
 #include "sound/BGMBuffer.h"
@@ -64,6 +64,7 @@ CMainWindow::~CMainWindow() {
 }
 
 CFileJoin* CMainWindow::GetFileJoin(int index) const {
+    Trace("CMainWindow::GetFileJoin");
     if (index < 0 || index >= kArchiveCount) return nullptr;
     return mpFileJoin[size_t(index)].get();
 }
@@ -355,7 +356,7 @@ void CMainWindow::AfterFrame() {
     Trace("CMainWindow::AfterFrame");
     for (const RunOptions::Shot& shot : mRunOptions.screenshots)
         if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
-            std::fprintf(stderr, "novel: cannot write %s\n", shot.path.c_str());
+            plat::PrintError("novel: cannot write " + shot.path);
     if (mRunOptions.faultFrame != 0 && mRunOptions.faultFrame == mFrameCount) {
         DeliberateFault();  // tests check the crash log path
     }
@@ -366,6 +367,7 @@ void CMainWindow::AfterFrame() {
 }
 
 bool CMainWindow::SaveScreenshot(const std::string& path) const {
+    Trace("CMainWindow::SaveScreenshot");
     if (!mpBackBuffer || !mpBackBuffer->GetImage()) return false;
     const CDIBImage* img = mpBackBuffer->GetImage();
     return WriteScreenshotPng(path, img->GetBits(), img->GetWidth(), img->GetHeight());
@@ -607,6 +609,7 @@ void CMainWindow::ChangeCursor(int index) {
 }
 
 void CMainWindow::ShowError(const std::string& text) {
+    Trace("CMainWindow::ShowError");
     bool deactivated = false;
     if (mFullScreen) {
         ChangeActivate(false);

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 
+#include "base/Trace.h"
 #include "platform/File.h"
 
 namespace {
@@ -15,6 +16,7 @@ void NoFlush(png_structp) {}
 }  // namespace
 
 bool EncodeScreenshotPng(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& out) {
+    Trace("EncodeScreenshotPng");
     if (!pixels || width <= 0 || height <= 0) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -46,6 +48,7 @@ bool EncodeScreenshotPng(const uint32_t* pixels, int width, int height, std::vec
 }
 
 bool WriteScreenshotPng(const std::string& path, const uint32_t* pixels, int width, int height) {
+    Trace("WriteScreenshotPng");
     std::vector<uint8_t> data;
     if (!EncodeScreenshotPng(pixels, width, height, data)) return false;
     return plat::WriteFileAtomic(path, data);

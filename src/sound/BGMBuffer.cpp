@@ -22,17 +22,26 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 CBGMBuffer::CBGMBuffer() = default;
 
 CBGMBuffer::~CBGMBuffer() {
+    Trace("CBGMBuffer::~CBGMBuffer");
     Release();
 }
 
 size_t CBGMBuffer::OggCallbackRead(void* dest, size_t size, size_t count, void* source) {
+    Trace("CBGMBuffer::OggCallbackRead");
     return OggMemoryRead(dest, size, count, source);
 }
 int CBGMBuffer::OggCallbackSeek(void* source, ogg_int64_t offset, int origin) {
+    Trace("CBGMBuffer::OggCallbackSeek");
     return OggMemorySeek(source, offset, origin);
 }
-int CBGMBuffer::OggCallbackClose(void* source) { return OggMemoryClose(source); }
-long CBGMBuffer::OggCallbackFell(void* source) { return OggMemoryTell(source); }
+int CBGMBuffer::OggCallbackClose(void* source) {
+    Trace("CBGMBuffer::OggCallbackClose");
+    return OggMemoryClose(source);
+}
+long CBGMBuffer::OggCallbackFell(void* source) {
+    Trace("CBGMBuffer::OggCallbackFell");
+    return OggMemoryTell(source);
+}
 
 bool CBGMBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
     Trace("CBGMBuffer::Initialize");
@@ -73,6 +82,7 @@ bool CBGMBuffer::CmpFName(const char* a, const char* b) {
 }
 
 bool CBGMBuffer::OpenReader() {
+    Trace("CBGMBuffer::OpenReader");
     if (mVorbisOpen) return true;
     mSource.current = mSource.begin;
     ov_callbacks cb;
@@ -91,11 +101,13 @@ bool CBGMBuffer::OpenReader() {
 }
 
 void CBGMBuffer::CloseReader() {
+    Trace("CBGMBuffer::CloseReader");
     if (mVorbisOpen) ov_clear(&mVorbisFile);
     mVorbisOpen = false;
 }
 
 void CBGMBuffer::WaitWorkerIdle(int32_t timeoutMs) {
+    Trace("CBGMBuffer::WaitWorkerIdle");
     {
         std::lock_guard lock(mStateLock);
         mPlaying = false;
@@ -278,6 +290,7 @@ void CBGMBuffer::Stop(int32_t fade) {
 }
 
 bool CBGMBuffer::CheckPlaying(const char* name) const {
+    Trace("CBGMBuffer::CheckPlaying");
     return mPlaying && CmpFName(name, mName.c_str());
 }
 

@@ -8,6 +8,7 @@
 CDSound::CDSound() = default;
 
 CDSound::~CDSound() {
+    Trace("CDSound::~CDSound");
     Release();
 }
 

@@ -5,6 +5,7 @@
 #include "base/Trace.h"
 
 size_t OggMemoryRead(void* dest, size_t size, size_t count, void* source) {
+    Trace("OggMemoryRead");
     auto* s = static_cast<OggMemorySource*>(source);
     if (!s || !dest || size == 0 || !s->current) return 0;
     const size_t left = size_t(s->end - s->current);
@@ -18,6 +19,7 @@ size_t OggMemoryRead(void* dest, size_t size, size_t count, void* source) {
 // Seeks inside the image; a target outside it is refused (-1) so that the
 // reader never points past the end.
 int OggMemorySeek(void* source, ogg_int64_t offset, int origin) {
+    Trace("OggMemorySeek");
     auto* s = static_cast<OggMemorySource*>(source);
     if (!s || !s->begin) return -1;
     const ogg_int64_t size = s->end - s->begin;
@@ -36,12 +38,14 @@ int OggMemorySeek(void* source, ogg_int64_t offset, int origin) {
 int OggMemoryClose(void* source) { return 0; }
 
 long OggMemoryTell(void* source) {
+    Trace("OggMemoryTell");
     auto* s = static_cast<OggMemorySource*>(source);
     if (!s || !s->begin) return -1;
     return long(s->current - s->begin);
 }
 
 ov_callbacks OggMemoryCallbacks() {
+    Trace("OggMemoryCallbacks");
     ov_callbacks cb;
     cb.read_func = &OggMemoryRead;
     cb.seek_func = &OggMemorySeek;
@@ -51,7 +55,7 @@ ov_callbacks OggMemoryCallbacks() {
 }
 
 bool OggStreamUsable(OggVorbis_File& vf, int& channels, long& rate) {
-    Trace("OggMemorySource::OggStreamUsable");
+    Trace("OggStreamUsable");
     const vorbis_info* vi = ov_info(&vf, -1);
     if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000) return false;
     channels = vi->channels;
@@ -60,6 +64,7 @@ bool OggStreamUsable(OggVorbis_File& vf, int& channels, long& rate) {
 }
 
 long OggReadPcm(OggVorbis_File& vf, uint8_t* dest, uint32_t count, int channels, long rate) {
+    Trace("OggReadPcm");
     int link = 0;
     const int ask = count > 65536 ? 65536 : int(count);
     const long got = ov_read(&vf, reinterpret_cast<char*>(dest), ask, 0, 2, 1, &link);

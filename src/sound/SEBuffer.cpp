@@ -29,6 +29,7 @@ bool SameNameNoCase(const char* a, const char* b) {
 CSEBuffer::CSEBuffer() = default;
 
 CSEBuffer::~CSEBuffer() {
+    Trace("CSEBuffer::~CSEBuffer");
     Release();
 }
 
@@ -48,11 +49,13 @@ bool CSEBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
 }
 
 SESlot* CSEBuffer::SlotOf(int32_t handle) {
+    Trace("CSEBuffer::SlotOf");
     if (handle < 1 || handle > kCount) return nullptr;
     return &mSlot[size_t(handle - 1)];
 }
 
 const SESlot* CSEBuffer::GetSlot(int32_t handle) const {
+    Trace("CSEBuffer::GetSlot");
     if (handle < 1 || handle > kCount) return nullptr;
     return &mSlot[size_t(handle - 1)];
 }
@@ -110,6 +113,7 @@ int32_t CSEBuffer::Read(const char* name) {
 }
 
 void CSEBuffer::StartSlot(SESlot& slot, int32_t fade, bool loop, bool autoFree) {
+    Trace("CSEBuffer::StartSlot");
     if (fade > 0) {
         slot.fadeMode = 1;
         slot.fadeTime = uint32_t(fade);
@@ -175,23 +179,27 @@ void CSEBuffer::Free(int32_t handle) {
 }
 
 bool CSEBuffer::IsPlay(int32_t handle) const {
+    Trace("CSEBuffer::IsPlay");
     const SESlot* slot = GetSlot(handle);
     if (!mpDSound || !slot) return false;
     return slot->playing;
 }
 
 int32_t CSEBuffer::GetFadeMode(int32_t handle) const {
+    Trace("CSEBuffer::GetFadeMode");
     const SESlot* slot = GetSlot(handle);
     if (!slot) return 0;
     return slot->fadeMode;
 }
 
 void CSEBuffer::SetSkipFade(int32_t handle) {
+    Trace("CSEBuffer::SetSkipFade");
     SESlot* slot = SlotOf(handle);
     if (slot && slot->pBuffer) slot->skipFade = true;
 }
 
 void CSEBuffer::ApplyVolume(SESlot& slot) {
+    Trace("CSEBuffer::ApplyVolume");
     const int32_t v = (mMute ? 0 : mVolume) * slot.volume / 255;
     slot.pBuffer->SetVolume(VolumeAttenuation(v));
 }

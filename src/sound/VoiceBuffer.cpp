@@ -11,17 +11,26 @@
 CVoiceBuffer::CVoiceBuffer() = default;
 
 CVoiceBuffer::~CVoiceBuffer() {
+    Trace("CVoiceBuffer::~CVoiceBuffer");
     Release();
 }
 
 size_t CVoiceBuffer::OggCallbackRead(void* dest, size_t size, size_t count, void* source) {
+    Trace("CVoiceBuffer::OggCallbackRead");
     return OggMemoryRead(dest, size, count, source);
 }
 int CVoiceBuffer::OggCallbackSeek(void* source, ogg_int64_t offset, int origin) {
+    Trace("CVoiceBuffer::OggCallbackSeek");
     return OggMemorySeek(source, offset, origin);
 }
-int CVoiceBuffer::OggCallbackClose(void* source) { return OggMemoryClose(source); }
-long CVoiceBuffer::OggCallbackFell(void* source) { return OggMemoryTell(source); }
+int CVoiceBuffer::OggCallbackClose(void* source) {
+    Trace("CVoiceBuffer::OggCallbackClose");
+    return OggMemoryClose(source);
+}
+long CVoiceBuffer::OggCallbackFell(void* source) {
+    Trace("CVoiceBuffer::OggCallbackFell");
+    return OggMemoryTell(source);
+}
 
 bool CVoiceBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
     Trace("CVoiceBuffer::Initialize");
@@ -51,6 +60,7 @@ bool CVoiceBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
 }
 
 bool CVoiceBuffer::OpenReader() {
+    Trace("CVoiceBuffer::OpenReader");
     if (mVorbisOpen) return true;
     mSource.current = mSource.begin;
     if (!mSource.HasOggSignature()) return false;
@@ -69,6 +79,7 @@ bool CVoiceBuffer::OpenReader() {
 }
 
 void CVoiceBuffer::CloseReader() {
+    Trace("CVoiceBuffer::CloseReader");
     if (mVorbisOpen) ov_clear(&mVorbisFile);
     mVorbisOpen = false;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/Trace.h"
+
 namespace {
 std::array<int32_t, 500> MakeVolumeTable() {
     std::array<int32_t, 500> t {};
@@ -18,5 +20,6 @@ std::array<int32_t, 500> MakeVolumeTable() {
 const std::array<int32_t, 500> gVolumeTable = MakeVolumeTable();
 
 int32_t VolumeAttenuation(int v) {
+    Trace("VolumeAttenuation");
     return gVolumeTable[size_t(v < 0 ? 0 : v > 255 ? 255 : v)];
 }

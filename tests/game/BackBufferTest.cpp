@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 
 namespace {
 std::vector<plat::Rect> List(const CBackBuffer& b) { return b.GetDirtyList() ? *b.GetDirtyList() : std::vector<plat::Rect>{}; }

@@ -8,7 +8,7 @@
 #include "ControlTestUtil.h"
 #include "game/DIBButtonCtrl.h"
 #include "game/RootFlow.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 
 using namespace gametest;
 

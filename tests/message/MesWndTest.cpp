@@ -18,7 +18,7 @@
 #include "save/SaveData.h"
 #include "scenario/SnrServices.h"
 #include "screens/SelectScreen.h"
-#include "shell/BackBuffer.h"
+#include "game/BackBuffer.h"
 
 using snrtest::File;
 using snrtest::Params;
