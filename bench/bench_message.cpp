@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@
 
 #include "platform/Platform.h"
 #include "game/BackBuffer.h"
-#include "shell/MainWindow.h"
+#include "shell/MainWindowLocal.h"
+#include "shell/NullMainWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +112,8 @@ public:
             mError = "input script: " + error;
             return false;
         }
-        gpMainWindow = new CMainWindow();
+        mpWindow = std::make_unique<CMainWindowLocal>();
+        gpMainWindow = mpWindow.get();
         RunOptions run;
         run.startScenario = "START";
         if (!gpMainWindow->Create(run)) {
@@ -126,9 +129,9 @@ public:
         plat::Message msg;
         while (plat::PeekMessage(msg)) {
             if (msg.id == plat::WM_QUIT) return false;
-            if (msg.toWindow && gpMainWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
+            if (msg.toWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
         }
-        if (!gpMainWindow || !gpMainWindow->GetRootFlow()) return false;
+        if (!mpWindow) return false;
         // Bring the virtual clock to the next frame time, outside the timing.
         const uint32_t elapsed = plat::Now() - gpMainWindow->GetLastTime();
         if (elapsed < 30) plat::WaitMessage(30 - elapsed);
@@ -150,9 +153,10 @@ public:
     const std::string& Error() const { return mError; }
 
 private:
+    std::unique_ptr<CMainWindowLocal> mpWindow;
     void Close() {
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
+        mpWindow.reset();
+        gpMainWindow = &NullMainWindow();
         plat::Message msg;
         while (plat::PeekMessage(msg)) {
         }
@@ -172,7 +176,7 @@ constexpr uint32_t kWaitingFrom = 200;
 
 bool Matches(Kind kind, int64_t dirty) {
     if (kind == Kind::Typing) return dirty > 0 && dirty < int64_t(800) * 600;
-    return dirty != -2 && gpMainWindow && gpMainWindow->GetFrameCount() >= kWaitingFrom;
+    return dirty != -2 && gpMainWindow->GetFrameCount() >= kWaitingFrom;
 }
 
 void RunFrames(benchmark::State& state, Kind kind) {

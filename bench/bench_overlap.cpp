@@ -17,7 +17,7 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "effect/DIBOverlap.h"
-#include "scenario/SnrServices.h"
+#include "shell/NullMainWindow.h"
 
 namespace {
 
@@ -48,14 +48,14 @@ struct Env {
         });
         AddSprite(cache, "FLARE", kW + 64, kH, [](int x, int y) { return uint32_t((x + y) & 255) << 24 | 0xFFFFF0u; }, 11);
         AddSprite(cache, "FILM", 400, 300, [](int x, int) { return x < 20 ? 0xFF000000u : 0u; });
-        SetSnrServices(nullptr, &cache);
+        NullMainWindow().UseSpriteCache(&cache);
         for (CDIBImage* p : {&from, &to, &target}) p->Create(kW, kH);
         for (int i = 0; i < kW * kH; ++i) {
             from.GetBits()[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
             to.GetBits()[i] = 0xFF000000u | uint32_t(i * 40503u);
         }
     }
-    ~Env() { SetSnrServices(nullptr, nullptr); }
+    ~Env() { NullMainWindow().UseSpriteCache(nullptr); }
 };
 
 EffectParam Record(int kind) {

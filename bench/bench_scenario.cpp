@@ -18,7 +18,7 @@
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/SnrServices.h"
+#include "shell/NullMainWindow.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct SixteenLayers {
     CDIBSnrVVram vvram;
     SixteenLayers(bool anti) {
         cache.Initialize(nullptr);
-        SetSnrServices(nullptr, &cache);
+        NullMainWindow().UseSpriteCache(&cache);
         std::mt19937 rng(3);
         for (int i = 0; i < 16; ++i) {
             auto sprite = std::make_unique<CDIBSprite>();
@@ -110,7 +110,7 @@ struct SixteenLayers {
         }
         vvram.Move(false);
     }
-    ~SixteenLayers() { SetSnrServices(nullptr, nullptr); }
+    ~SixteenLayers() { NullMainWindow().UseSpriteCache(nullptr); }
 };
 
 void BM_Recompose16BlendedLayers(benchmark::State& state) {

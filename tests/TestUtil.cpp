@@ -12,17 +12,6 @@
 
 namespace testutil {
 
-TempDir::TempDir() {
-    char tmpl[] = "/tmp/noveltest-XXXXXX";
-    char* p = mkdtemp(tmpl);
-    mPath = std::string(p ? p : "/tmp") + "/";
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-}
-
 void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(data.data(), std::streamsize(data.size()));

@@ -6,22 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace testutil {
 
-// A fresh folder under /tmp, removed (with its contents) on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    // The folder, ending in '/'.
-    const std::string& Path() const { return mPath; }
-    std::string operator/(const std::string& name) const { return mPath + name; }
-
-private:
-    std::string mPath;
-};
+using TempDir = support::TempDir;
 
 void WriteFile(const std::string& path, const std::string& data);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data);

@@ -10,7 +10,7 @@
 #include "effect/DIBFilm.h"
 #include "effect/DIBFire.h"
 #include "effect/DIBWater.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 // ---- transition record ----------------------------------------------------------
@@ -83,14 +83,14 @@ void CDIBOverlap::Release() {
 CDIBSprite* CDIBOverlap::ReadPicture(const std::string& name) {
     Trace("CDIBOverlap::ReadPicture");
     if (name.empty()) return nullptr;
-    CSpriteCache* cache = GetSnrSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     return cache ? cache->Read(name.c_str()) : nullptr;
 }
 
 void CDIBOverlap::FreePicture(CDIBSprite*& picture) {
     Trace("CDIBOverlap::FreePicture");
     if (!picture) return;
-    if (CSpriteCache* cache = GetSnrSpriteCache()) cache->Free(picture);
+    if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(picture);
     picture = nullptr;
 }
 

@@ -35,7 +35,7 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t time, int32_
     const std::string name = mask ? mask : "";
     mpPicture = ReadPicture(name);
     if (!mpPicture) {
-        if (gpMainWindow) gpMainWindow->ErrorRead("CDIBOverlap", name.c_str());
+        gpMainWindow->ErrorRead("CDIBOverlap", name.c_str());
         mType = kFade;  // the player still sees the change, as a cross-fade
         return;
     }

@@ -80,7 +80,7 @@ void CSnrBuffer::Release() {
 
 bool CSnrBuffer::Read(const char* name) {
     Trace("CSnrBuffer::Read");
-    CFileJoin* join = gpMainWindow ? gpMainWindow->GetFileJoin(kMsdArchive) : nullptr;
+    CFileJoin* join = gpMainWindow->GetFileJoin(kMsdArchive);
     if (!join) return false;
     if (!Read(*join, name)) return false;
     mpSource = nullptr;  // the main window's archive, looked up again by Load

@@ -155,7 +155,7 @@ void CBaseGame::MoveSprtMotion(SprtMotion* m) {
     Trace("CBaseGame::MoveSprtMotion");
     m->moved = 0;
     if (m->elapsed >= m->duration) return;
-    if (m->loop || !m->skip) m->elapsed += gpMainWindow ? gpMainWindow->GetMoveTime() : 30;
+    if (m->loop || !m->skip) m->elapsed += gpMainWindow->GetMoveTime();
     else m->elapsed = m->duration;
     if (m->elapsed >= m->duration) {
         m->elapsed = m->duration;

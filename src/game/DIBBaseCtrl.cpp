@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "game/BaseGame.h"
-#include "game/GameServices.h"
+#include "shell/MainWindow.h"
 #include "game/Input.h"
 #include "image/DIBImage.h"
 #include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "game/BackBuffer.h"
-#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 // ---- creation record ------------------------------------------------------------
@@ -93,12 +92,12 @@ CDIBBaseCtrl::~CDIBBaseCtrl() {
 
 CInput* CDIBBaseCtrl::Input() {
     Trace("CDIBBaseCtrl::Input");
-    return gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    return gpMainWindow->GetInput();
 }
 
 void CDIBBaseCtrl::PlaySE(int index) {
     Trace("CDIBBaseCtrl::PlaySE");
-    if (gpMainWindow) gpMainWindow->PlaySysSE(index);
+    gpMainWindow->PlaySysSE(index);
 }
 
 bool CDIBBaseCtrl::IsLocked() const {
@@ -114,7 +113,7 @@ void CDIBBaseCtrl::SetLock(bool on) {
 void CDIBBaseCtrl::Release() {
     Trace("CDIBBaseCtrl::Release");
     if (mpParts) {
-        if (CSpriteCache* cache = GetGameSpriteCache()) cache->Free(mpParts);
+        if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpParts);
         mpParts = nullptr;
     }
 }
@@ -125,10 +124,10 @@ bool CDIBBaseCtrl::Initialize(const CtrlParam* record) {
     if (!record) return false;
     const CtrlParam& p = *record;
     const std::string parts = p.GetName(CtrlParam::kPartsName);
-    CSpriteCache* cache = GetGameSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     mpParts = cache ? cache->Read(parts.c_str()) : nullptr;
     if (!mpParts) {
-        if (gpMainWindow) gpMainWindow->ErrorRead("CDIBBaseCtrl", parts.c_str());
+        gpMainWindow->ErrorRead("CDIBBaseCtrl", parts.c_str());
         return false;
     }
     mHitFName.fill(0);
@@ -162,7 +161,7 @@ void CDIBBaseCtrl::SaveBase(std::vector<uint8_t>& out) {
     Trace("CDIBBaseCtrl::SaveBase");
     byteio::Writer w(out);
     std::array<uint8_t, 256> name {};
-    CSpriteCache* cache = GetGameSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     if (const char* id = (cache && mpParts) ? cache->GetDataID(mpParts) : nullptr)
         std::memcpy(name.data(), id, strnlen(id, name.size() - 1));
     w.U8(mUpdate);
@@ -243,7 +242,7 @@ size_t CDIBBaseCtrl::Load(std::span<const uint8_t> in) {
 
 bool CDIBBaseCtrl::SetParts(const char* fileName) {
     Trace("CDIBBaseCtrl::SetParts");
-    CSpriteCache* cache = GetGameSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     if (!cache) return false;
     if (mpParts) cache->Free(mpParts);
     mpParts = cache->Read(fileName ? fileName : "");
@@ -255,7 +254,7 @@ bool CDIBBaseCtrl::SetHitFName(const char* fileName) {
     mHitFName.fill(0);
     if (!fileName) return false;
     std::memcpy(mHitFName.data(), fileName, std::min(std::strlen(fileName), mHitFName.size() - 1));
-    CFileJoin* data = gpMainWindow ? gpMainWindow->GetFileJoin(0) : nullptr;
+    CFileJoin* data = gpMainWindow->GetFileJoin(0);
     if (!data || !data->Open(mHitFName.data())) return false;
     data->Close();
     return true;
@@ -338,7 +337,7 @@ void CDIBBaseCtrl::AddDirtyQuad(CDIBImage* target, const VertexSet& q) {
         target->AddRGN(q);
         return;
     }
-    CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
     if (!back) return;
     DirtyPoint quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};

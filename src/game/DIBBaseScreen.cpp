@@ -70,7 +70,7 @@ void CDIBBaseScreen::Update() {
     }
     for (CDIBBaseCtrl* c = mpCtrlTop; c; c = c->GetNext()) c->Draw(mpDrawImage.get(), false);
     mpDrawImage->UpdateRegionData();
-    CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
     if (const auto* rects = mpDrawImage->GetRegionData(); rects && back) {
         for (const plat::Rect& r : *rects) {
             DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
@@ -82,7 +82,7 @@ void CDIBBaseScreen::Update() {
 void CDIBBaseScreen::Draw(CDIBImage* target) {
     Trace("CDIBBaseScreen::Draw");
     if (!mpDrawImage || !target) return;
-    CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
     const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
     if (list) {
         // List rectangles exclude right and bottom: width = right - left.

@@ -48,7 +48,7 @@ void CDIBBaseWnd::MoveOpenClose() {
     Trace("CDIBBaseWnd::MoveOpenClose");
     if (!mAnimating) return;
     if (mTimer < mDuration) {
-        mTimer = std::min(mTimer + (gpMainWindow ? gpMainWindow->GetMoveTime() : 30), mDuration);
+        mTimer = std::min(mTimer + (gpMainWindow->GetMoveTime()), mDuration);
         return;
     }
     if (mTargetOpen) SetAllCtrlInput(true);

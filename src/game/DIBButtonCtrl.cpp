@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/GameServices.h"
+#include "shell/MainWindow.h"
 #include "game/Input.h"
 #include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
@@ -22,7 +22,7 @@ CDIBButtonCtrl::~CDIBButtonCtrl() {
 void CDIBButtonCtrl::FreeCaption() {
     Trace("CDIBButtonCtrl::FreeCaption");
     if (!mpCaption) return;
-    if (CSpriteCache* cache = GetGameSpriteCache()) cache->Free(mpCaption);
+    if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpCaption);
     mpCaption = nullptr;
 }
 
@@ -152,7 +152,7 @@ bool CDIBButtonCtrl::OnMouseMove() {
 
 bool CDIBButtonCtrl::InitCaption() {
     Trace("CDIBButtonCtrl::InitCaption");
-    CSpriteCache* cache = GetGameSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     FreeCaption();
     if (!cache || !mpParts) return false;
     int width = 0, height = 0;

@@ -47,7 +47,7 @@ void BGMChange::SetFadeOut(int32_t v) {
 // ---- the flow -----------------------------------------------------------------------
 
 namespace {
-int32_t MoveTime() { return gpMainWindow ? gpMainWindow->GetMoveTime() : 30; }
+int32_t MoveTime() { return gpMainWindow->GetMoveTime(); }
 }  // namespace
 
 CRootFlow::CRootFlow() { Trace("CRootFlow::CRootFlow"); }
@@ -64,7 +64,7 @@ bool CRootFlow::Initialize() {
         // The game cannot start without its first scenario.
         auto start = std::make_unique<CSnrBuffer>();
         if (!start->Read("START")) {
-            if (gpMainWindow) gpMainWindow->ErrorMsg("データを読み込めませんでした。");
+            gpMainWindow->ErrorMsg("データを読み込めませんでした。");
             return false;
         }
     }
@@ -73,7 +73,7 @@ bool CRootFlow::Initialize() {
         image = std::make_unique<CDIBImage>();
         image->Create(CBackBuffer::kWidth, CBackBuffer::kHeight);
         if (!image->GetBits()) {
-            if (gpMainWindow) gpMainWindow->ErrorMemory("CRootFlow", "mpOVImage");
+            gpMainWindow->ErrorMemory("CRootFlow", "mpOVImage");
             return false;
         }
         image->FillFull(0);
@@ -278,7 +278,7 @@ void CRootFlow::Move() {
     }
     bool proceed = true;
     if (mBGMChangeOn) proceed = MoveMusic();
-    CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    CInput* input = gpMainWindow->GetInput();
     if ((input && input->CheckKeyTbl(keytbl::kEffectSkip)) || IsNoneEffect()) {
         if (mpOverlap) mpOverlap->SetSkipRequest(true);
         mSkip = true;
@@ -305,7 +305,7 @@ void CRootFlow::Move() {
             CompleteChange();
         }
     }
-    if (CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr) back->AddDirtyAll();
+    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll();
 }
 
 void CRootFlow::Draw(CDIBImage* target) {

@@ -102,7 +102,7 @@ void CDIBCamera::Move(bool skip) {
     }
     if (skip) mMoveElapsed = mMoveDuration;
     if (mMoveElapsed < mMoveDuration) {
-        const int64_t step = gpMainWindow ? gpMainWindow->GetMoveTime() : 30;
+        const int64_t step = gpMainWindow->GetMoveTime();
         mMoveElapsed = int32_t(std::min<int64_t>(int64_t(mMoveElapsed) + step, mMoveDuration));
     }
     if (mMoveElapsed >= mMoveDuration) {

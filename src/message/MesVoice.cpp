@@ -4,14 +4,6 @@
 #include "sound/BGMBuffer.h"
 #include "sound/VoiceBuffer.h"
 
-namespace {
-MesVoice gNoVoice;
-MesVoice* gVoice = &gNoVoice;
-}  // namespace
-
-MesVoice* GetMesVoice() { return gVoice; }
-void SetMesVoice(MesVoice* voice) { gVoice = voice ? voice : &gNoVoice; }
-
 bool MesVoicePlayer::Play(const char* name) {
     Trace("MesVoicePlayer::Play");
     if (!mpVoice) return true;

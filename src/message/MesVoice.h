@@ -2,8 +2,8 @@
 // The voice as the message window and the scenario screen use it: play a
 // line's voice file, stop it, ask whether it still plays, and lower the music
 // while it does. The base class is "no voice player": nothing plays and
-// nothing is reported (runs without a sound device). MesVoicePlayer drives
-// the real voice and music players.
+// nothing is reported. MesVoicePlayer drives the real voice and music
+// players. The main window's GetMesVoice gives the one in use.
 
 #include <cstdint>
 
@@ -34,7 +34,3 @@ private:
     CVoiceBuffer* mpVoice;
     CBGMBuffer* mpMusic;
 };
-
-// The voice the message objects use (never null); null installs "no voice".
-MesVoice* GetMesVoice();
-void SetMesVoice(MesVoice* voice);

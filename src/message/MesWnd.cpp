@@ -16,16 +16,15 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
-#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 namespace {
 
-CInput* Input() { return gpMainWindow ? gpMainWindow->GetInput() : nullptr; }
-int32_t MoveTime() { return gpMainWindow ? gpMainWindow->GetMoveTime() : 30; }
+CInput* Input() { return gpMainWindow->GetInput(); }
+int32_t MoveTime() { return gpMainWindow->GetMoveTime(); }
 bool Check(const KeyCheck* table) {
     const CInput* in = Input();
     return in && in->CheckKeyTbl(table);
@@ -46,7 +45,7 @@ bool CDIBMesWnd::Initialize() {
     if (!CDIBBaseWnd::Initialize()) return false;
     MesWndSetupStatic();
     const MesWndLayout& L = GetMesWndLayout();
-    mpSave = GetSnrSaveData();
+    mpSave = gpMainWindow->GetSaveData();
 
     // The twelve controls, in id order.
     for (int i = 0; i < kButtonCount; ++i) {
@@ -81,7 +80,7 @@ bool CDIBMesWnd::Initialize() {
         mpTextImage[size_t(i)]->FillFull(0);
         mTextBox[size_t(i)] = {0, 0, -1, -1};
     }
-    CSpriteCache* cache = GetSnrSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     if (!cache) return false;
     mpPartsSprite = cache->Read(L.partsName.data());
     if (!mpPartsSprite) return false;
@@ -128,7 +127,7 @@ bool CDIBMesWnd::Initialize() {
     UpdateWndImage(true);
     UpdateEnableBLUpDownBtn();
     UpdateEnableQLoadBtn();
-    if (gpMainWindow) gpMainWindow->ResetLossTime();
+    gpMainWindow->ResetLossTime();
     return true;
 }
 
@@ -137,7 +136,7 @@ void CDIBMesWnd::Release() {
     CDIBBaseWnd::Release();
     mpWndImage.reset();
     for (auto& t : mpTextImage) t.reset();
-    if (CSpriteCache* cache = (mpPartsSprite || mpNameSprite || mpFontSprite) ? GetSnrSpriteCache() : nullptr) {
+    if (CSpriteCache* cache = (mpPartsSprite || mpNameSprite || mpFontSprite) ? gpMainWindow->GetSpriteCache() : nullptr) {
         if (mpPartsSprite) cache->Free(mpPartsSprite);
         if (mpNameSprite) cache->Free(mpNameSprite);
         if (mpFontSprite) cache->Free(mpFontSprite);
@@ -322,7 +321,7 @@ bool CDIBMesWnd::MoveButtons() {
         switch (id) {
         case kVoiceBtn: {
             const char* name = mBackLog ? mBLVoice[size_t(mBLView)].data() : mVoiceName.data();
-            if (name[0]) GetMesVoice()->Play(name);
+            if (name[0]) gpMainWindow->GetMesVoice()->Play(name);
             break;
         }
         case kBLPrevBtn: OnClickBLPREVBTN(); break;
@@ -763,7 +762,7 @@ void CDIBMesWnd::UpdataNameVB() {
 
 void CDIBMesWnd::AddDirty(const VertexSet& q) {
     Trace("CDIBMesWnd::AddDirty");
-    CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
     if (!back) return;
     DirtyPoint quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};
@@ -798,7 +797,7 @@ void CDIBMesWnd::UpdateEnableQLoadBtn() {
 
 int32_t CDIBMesWnd::Reaction(int32_t answer, int32_t yes) {
     Trace("CDIBMesWnd::Reaction");
-    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (!flow) return 0;
     const MesWndLayout& L = GetMesWndLayout();
     EffectParam fade;
@@ -825,18 +824,15 @@ void CDIBMesWnd::OnQuickLoad() {
     Trace("CDIBMesWnd::OnQuickLoad");
     char title[CSaveData::kNameSize] = {};
     if (!mpSave || !mpSave->GetSubTitle(0, title, nullptr, nullptr)) {
-        if (gpMainWindow) {
-            gpMainWindow->ErrorMsg("セーブデータの読み込みに失敗しました。");
-            gpMainWindow->SetForceClose(true);
-        }
-        plat::PostMessage(plat::WM_CLOSE);
+        gpMainWindow->ErrorMsg("セーブデータの読み込みに失敗しました。");
+        gpMainWindow->CloseWindow(true);
         return;
     }
-    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
     auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
     const auto record = CDIBSnrScreen::MakeLoadRecord(0);
     if (!flow || !screen->Initialize(record.data())) {
-        if (gpMainWindow) gpMainWindow->SetForceClose(true);
+        gpMainWindow->SetForceClose(true);
         plat::PostMessage(plat::WM_CLOSE);
         return;
     }

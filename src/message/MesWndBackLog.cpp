@@ -115,7 +115,7 @@ void CDIBMesWnd::LeaveBackLog() {
 void CDIBMesWnd::MoveBackLog() {
     Trace("CDIBMesWnd::MoveBackLog");
     mWaitClick = false;
-    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    const CInput* in = gpMainWindow->GetInput();
     if (in && in->wheel.delta > 0)
         OnClickBLPREVBTN();
     else if (in && (in->wheel.delta < 0 || (in->CheckKeyTbl(keytbl::kNext) && !IsForcusInAll())))

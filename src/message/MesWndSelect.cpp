@@ -66,7 +66,7 @@ void CDIBMesWnd::DeleteSelButtons() {
 
 void CDIBMesWnd::MoveSelect() {
     Trace("CDIBMesWnd::MoveSelect");
-    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    const CInput* in = gpMainWindow->GetInput();
     if (in && in->wheel.delta > 0) {
         if (GetBLCount() > 0) OnClickBLPREVBTN();
     } else {
@@ -97,7 +97,7 @@ void CDIBMesWnd::MoveSelect() {
                 if (id >= kSelBaseID && mpSave) {
                     const int32_t value = c->GetNo();
                     mpSave->mValues[size_t(mSelValNo)] = value;
-                    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+                    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
                     if (m && m->IsLoaded()) m->OVDOnUpdateValue(mSelValNo, value);
                     mActive = false;
                 }

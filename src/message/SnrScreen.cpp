@@ -16,30 +16,25 @@
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 #include "screens/SelectScreen.h"
 #include "scenario/DebugMonitor.h"
-#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 namespace {
 
-CDIBSnrScreen::TitleFactory gTitleFactory = nullptr;
-
 CDebugMonitor* Monitor() {
-    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
     return m && m->IsLoaded() ? m : nullptr;
 }
 
 void ResetLoss() {
-    if (gpMainWindow) gpMainWindow->ResetLossTime();
+    gpMainWindow->ResetLossTime();
 }
 
 // Ends the program without a report (a screen that cannot be made).
 void ForceEnd() {
-    if (!gpMainWindow) return;
-    gpMainWindow->SetForceClose(true);
-    plat::PostMessage(plat::WM_CLOSE);
+    gpMainWindow->CloseWindow(true);
 }
 
 EffectParam Fade(int32_t ms) {
@@ -50,8 +45,6 @@ EffectParam Fade(int32_t ms) {
 }
 
 }  // namespace
-
-void CDIBSnrScreen::SetTitleFactory(TitleFactory factory) { gTitleFactory = factory; }
 
 CDIBSnrScreen::CDIBSnrScreen(CBaseGame* parent) : CDIBSnrBaseScreen(parent) {
     Trace("CDIBSnrScreen::CDIBSnrScreen");
@@ -84,7 +77,7 @@ CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
     // A game without the message window's pictures (a bare test scene) runs
     // on the interpreter alone, which passes over the message commands.
     MesWndSetupStatic();
-    CSpriteCache* cache = GetSnrSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     CDIBSprite* parts = cache ? cache->Read(GetMesWndLayout().partsName.data()) : nullptr;
     if (!parts) return CDIBSnrBaseScreen::CreateForScenario(name);
     cache->Free(parts);
@@ -97,14 +90,14 @@ CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
 bool CDIBSnrScreen::Initialize(const uint8_t* record) {
     Trace("CDIBSnrScreen::Initialize");
     if (!CDIBSnrBaseScreen::Initialize(record)) {
-        if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSnrScreen", "CDIBSnrBaseScreen::Initialize()");
+        gpMainWindow->ErrorETC("CDIBSnrScreen", "CDIBSnrBaseScreen::Initialize()");
         return false;
     }
     mpSave->mCharID = 0;
     mpMesWnd = std::make_unique<CDIBMesWnd>(this);
     if (!mpMesWnd->Initialize()) {
         mpMesWnd.reset();
-        if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSnrScreen", "mpMesWnd");
+        gpMainWindow->ErrorETC("CDIBSnrScreen", "mpMesWnd");
         return false;
     }
     mpMesWnd->Close(false);
@@ -113,7 +106,7 @@ bool CDIBSnrScreen::Initialize(const uint8_t* record) {
         char name[257] = {};
         std::memcpy(name, mInitRecord.data() + kRecFileName, 256);
         if (!ReadScenario(name)) {
-            if (gpMainWindow) gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
+            gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
             return false;
         }
         mLoadSlot = -1;
@@ -132,7 +125,7 @@ void CDIBSnrScreen::Release() {
 
 void CDIBSnrScreen::Move() {
     Trace("CDIBSnrScreen::Move");
-    if (mpMesWnd && gpMainWindow) {
+    if (mpMesWnd) {
         const int shape = !mpMesWnd->IsShow() ? 1 : mpMesWnd->IsWaitClick() ? 2 : 0;
         gpMainWindow->ChangeCursor(shape);
     }
@@ -260,13 +253,13 @@ bool CDIBSnrScreen::LoadFrom(std::span<const uint8_t> src) {
 
 bool CDIBSnrScreen::IsCtrlHeld() const {
     Trace("CDIBSnrScreen::IsCtrlHeld");
-    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    const CInput* in = gpMainWindow->GetInput();
     return in && in->CheckKeyTbl(keytbl::kSkipAll);
 }
 
 bool CDIBSnrScreen::IsAdvancePressed() const {
     Trace("CDIBSnrScreen::IsAdvancePressed");
-    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    const CInput* in = gpMainWindow->GetInput();
     return in && in->CheckKeyTbl(keytbl::kNext);
 }
 
@@ -300,7 +293,7 @@ void CDIBSnrScreen::MoveCmdEND() {
     Trace("CDIBSnrScreen::MoveCmdEND");
     mActive = false;
     Stay();
-    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (mHalted) return;
     mHalted = true;
     if (!flow) {
@@ -320,7 +313,9 @@ void CDIBSnrScreen::MoveCmdEND() {
         return;
     }
     bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-    CDIBBaseScreen* title = gTitleFactory ? gTitleFactory() : nullptr;
+    // The main window makes the title screen; without one the story's end
+    // is the end of the program.
+    CDIBBaseScreen* title = gpMainWindow->CreateTitleScreen();
     if (!title) {
         // Without a title screen the story's end is the end of the program.
         bgm.SetFlags(BGMChange::kStop);
@@ -522,7 +517,7 @@ void CDIBSnrScreen::MoveCmdMESVPLAY() {
     bool skipping = mpMesWnd->IsMesSkip();
     if (mpSave->mConfig.skipMode == 1 && !mpSave->CheckKidokuFlag(kidoku)) skipping = false;
     mpSave->SetKidokuFlag(kidoku);
-    MesVoice* v = GetMesVoice();
+    MesVoice* v = gpMainWindow->GetMesVoice();
     if (!skipping && !IsCtrlHeld()) {
         const int32_t id = mpSave->mCharID;
         const bool voiced = id < 0 || (id < GameConfigEx::kCharCount && mpSave->mConfigEx.chars[size_t(id)].voice);
@@ -540,7 +535,7 @@ void CDIBSnrScreen::MoveCmdMESVPLAY() {
 
 void CDIBSnrScreen::MoveCmdMESVSTOP() {
     Trace("CDIBSnrScreen::MoveCmdMESVSTOP");
-    MesVoice* v = GetMesVoice();
+    MesVoice* v = gpMainWindow->GetMesVoice();
     if (IsAdvancePressed() || IsCtrlHeld()) v->Stop();
     if (mStep == 0 && !mpMesWnd->IsClicked() && mpMesWnd->IsMesAuto() && v->IsPlaying()) {
         // Auto mode waits for the voice to end.
@@ -593,7 +588,7 @@ void CDIBSnrScreen::MoveCmdSELRUN() {
             return;
         }
         if (!mpMesWnd->SelectStart(var, count, parts.c_str(), hit.c_str())) {
-            if (gpMainWindow) gpMainWindow->ErrorETC("CDIBMesWnd", "MakeControl()");
+            gpMainWindow->ErrorETC("CDIBMesWnd", "MakeControl()");
             Halt();
             return;
         }
@@ -658,7 +653,7 @@ void CDIBSnrScreen::MoveCmdSELECT() {
         if (!CheckRange("SELECT", 4 + i, rec.items[size_t(i)], 0, CSaveData::kSelItemCount - 1)) return;
     }
     auto screen = std::make_unique<CDIBSelectScreen>(this);
-    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (!flow || !screen->Initialize(rec)) {
         mHalted = true;
         ForceEnd();

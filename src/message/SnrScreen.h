@@ -20,11 +20,6 @@ public:
     // Initialisation record fields.
     enum : size_t { kRecLoadFlag = 0, kRecSlot = 4, kRecFileName = 8, kRecMusic = 264 };
 
-    // Makes the title screen when the story ends or the player goes back to
-    // it; set by the title screen's owner. Null: the application ends there.
-    using TitleFactory = CDIBBaseScreen* (*)();
-    static void SetTitleFactory(TitleFactory factory);
-
     explicit CDIBSnrScreen(CBaseGame* parent);
     ~CDIBSnrScreen() override;
 

@@ -124,10 +124,10 @@ void CSaveData::ReadConfigEx() {
     Trace("CSaveData::ReadConfigEx");
     const GameConfigEx def;
     auto flag = [](const char* key, uint8_t value) {
-        return uint8_t(plat::GetProfileInt(kSection, key, value, gIniPath) != 0 ? 1 : 0);
+        return uint8_t(plat::GetProfileInt(kSection, key, value, gpMainWindow->GetIniPath()) != 0 ? 1 : 0);
     };
     mConfigEx.noneEffect = flag("NoneEffect", def.noneEffect);
-    mConfigEx.frameSpeed = std::max(1, plat::GetProfileInt(kSection, "FrameSpeed", def.frameSpeed, gIniPath));
+    mConfigEx.frameSpeed = std::max(1, plat::GetProfileInt(kSection, "FrameSpeed", def.frameSpeed, gpMainWindow->GetIniPath()));
     mConfigEx.altAndEnter = flag("AltAndEnter", def.altAndEnter);
     mConfigEx.systemSE = flag("SystemSE", def.systemSE);
     mConfigEx.nonePause = flag("NonePause", def.nonePause);
@@ -137,8 +137,8 @@ void CSaveData::ReadConfigEx() {
         std::snprintf(section, sizeof section, "char%03d", c);
         CharConfig& ch = mConfigEx.chars[size_t(c)];
         ch = CharConfig {};
-        ch.voice = plat::GetProfileInt(section, "voice", 1, gIniPath) != 0 ? 1 : 0;
-        ParseColor(plat::GetProfileString(section, "color", "255,255,255,255", gIniPath), ch.color);
+        ch.voice = plat::GetProfileInt(section, "voice", 1, gpMainWindow->GetIniPath()) != 0 ? 1 : 0;
+        ParseColor(plat::GetProfileString(section, "color", "255,255,255,255", gpMainWindow->GetIniPath()), ch.color);
     }
 }
 
@@ -165,5 +165,5 @@ bool CSaveData::WriteConfigEx() {
         std::snprintf(color, sizeof color, "%d,%d,%d,%d", ch.color[0], ch.color[1], ch.color[2], ch.color[3]);
         entries.push_back({section, "color", color});
     }
-    return plat::WriteProfileStrings(entries, gIniPath);
+    return plat::WriteProfileStrings(entries, gpMainWindow->GetIniPath());
 }

@@ -71,7 +71,10 @@ void CSaveData::FreeKidoku() {
 
 // ---- paths and folders ----------------------------------------------------
 
-std::string CSaveData::GetSaveFolder() { return gInstallPath + "SAVE"; }
+std::string CSaveData::GetSaveFolder() {
+    Trace("CSaveData::GetSaveFolder");
+    return gpMainWindow->GetInstallPath() + "SAVE";
+}
 
 std::string CSaveData::GetSlotPath(int slot) {
     Trace("CSaveData::GetSlotPath");

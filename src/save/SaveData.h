@@ -30,8 +30,9 @@ class CDIBSprite;
 class CFileJoin;
 class CSpriteCache;
 
-// How a saved game reaches the sound players. The sound objects install
-// these; a hook that is not set records nothing and restores nothing.
+// How a saved game reaches the sound players. Without hooks of its own the
+// save data uses the main window's players; tests install recording ones. A
+// hook that is not set records nothing and restores nothing.
 struct SaveSoundHooks {
     // The music last read (name up to 63 bytes), and whether it plays and loops.
     std::function<void(std::array<char, 64>& name, bool& playing, bool& loop)> getBGM;
@@ -149,7 +150,10 @@ public:
 
     // Where pictures and sounds come from.
     void SetSpriteCache(CSpriteCache* cache) { mpSpriteCache = cache; }
-    void SetSoundHooks(SaveSoundHooks hooks) { mSoundHooks = std::move(hooks); }
+    void SetSoundHooks(SaveSoundHooks hooks) {
+        mSoundHooks = std::move(hooks);
+        mOwnSoundHooks = true;
+    }
 
     static std::string GetSaveFolder();
     static std::string GetSlotPath(int slot);
@@ -210,4 +214,7 @@ private:
     std::array<KidokuEntry, kKidokuCount> mKidoku;
     CSpriteCache* mpSpriteCache = nullptr;
     SaveSoundHooks mSoundHooks;
+    bool mOwnSoundHooks = false;
+    // The installed hooks, else those over the main window's players.
+    const SaveSoundHooks& SoundHooks() const;
 };

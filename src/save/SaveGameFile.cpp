@@ -11,6 +11,10 @@
 #include "save/SaveData.h"
 #include "save/SaveText.h"
 #include "base/Trace.h"
+#include "shell/MainWindow.h"
+#include "sound/BGMBuffer.h"
+#include "sound/SEBuffer.h"
+#include "sound/VoiceBuffer.h"
 
 namespace {
 
@@ -82,8 +86,55 @@ bool CSaveData::CheckGameFile(std::span<const uint8_t> file, uint32_t& pixels, i
     return kOffL + blockLen + 4 + sceneSize == file.size();
 }
 
+namespace {
+
+// The saved game's view of the main window's music, sound effects and voice.
+SaveSoundHooks MakePlayerHooks() {
+    SaveSoundHooks hooks;
+    hooks.getBGM = [](std::array<char, 64>& name, bool& playing, bool& loop) {
+        const CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
+        name.fill(0);
+        std::memcpy(name.data(), bgm->mName.data(), std::min<size_t>(bgm->mName.size(), name.size() - 1));
+        playing = bgm->mPlaying;
+        loop = bgm->mLoop;
+    };
+    hooks.restoreBGM = [](const char* name, bool playing, bool loop) {
+        CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
+        bgm->Stop(0);
+        if (name && *name && bgm->Read(name) && playing) bgm->Play(0, loop);
+    };
+    hooks.getSE = [](int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop) {
+        CSEBuffer* se = gpMainWindow->GetSEBuffer();
+        const SESlot* slot = se->GetSlot(handle);
+        if (!slot || !slot->pBuffer) return false;
+        name.fill(0);
+        std::memcpy(name.data(), se->GetCacheEntry(slot->source).name, name.size() - 1);
+        playing = slot->playing;
+        loop = slot->loop;
+        return true;
+    };
+    hooks.freeSE = [](int32_t handle) {
+        CSEBuffer* se = gpMainWindow->GetSEBuffer();
+        se->Stop(handle, 0);
+        se->Free(handle);
+    };
+    hooks.readSE = [](const char* name) { return gpMainWindow->GetSEBuffer()->Read(name); };
+    hooks.playSE = [](int32_t handle, bool loop) { gpMainWindow->GetSEBuffer()->Play(handle, 0, loop); };
+    hooks.stopVoice = []() { gpMainWindow->GetVoiceBuffer()->Stop(0); };
+    return hooks;
+}
+
+}  // namespace
+
+const SaveSoundHooks& CSaveData::SoundHooks() const {
+    Trace("CSaveData::SoundHooks");
+    static const SaveSoundHooks players = MakePlayerHooks();
+    return mOwnSoundHooks ? mSoundHooks : players;
+}
+
 std::vector<uint8_t> CSaveData::BuildGameFile() const {
     Trace("CSaveData::BuildGameFile");
+    const SaveSoundHooks& hooks = SoundHooks();
     const CDIBImage* thumb = mpThumbnail && mpThumbnail->GetBits() ? mpThumbnail.get() : nullptr;
     const int32_t width = thumb ? thumb->GetWidth() : 0;
     const int32_t height = thumb ? thumb->GetHeight() : 0;
@@ -112,7 +163,7 @@ std::vector<uint8_t> CSaveData::BuildGameFile() const {
 
     std::array<char, 64> music {};
     bool playing = false, loop = false;
-    if (mSoundHooks.getBGM) mSoundHooks.getBGM(music, playing, loop);
+    if (hooks.getBGM) hooks.getBGM(music, playing, loop);
     PutField(w, music);
     w.U8(playing ? 1 : 0);
     w.U8(loop ? 1 : 0);
@@ -120,7 +171,7 @@ std::vector<uint8_t> CSaveData::BuildGameFile() const {
     for (int32_t handle : mSEHandles) {
         std::array<char, 32> name {};
         bool sePlaying = false, seLoop = false;
-        if (handle < 1 || !mSoundHooks.getSE || !mSoundHooks.getSE(handle, name, sePlaying, seLoop)) {
+        if (handle < 1 || !hooks.getSE || !hooks.getSE(handle, name, sePlaying, seLoop)) {
             w.Zeros(kSERecordSize);
             continue;
         }
@@ -154,6 +205,7 @@ bool CSaveData::LoadGame(int slot) {
 
 bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
     Trace("CSaveData::LoadGameImage");
+    const SaveSoundHooks& hooks = SoundHooks();
     if (!mpSceneData) return false;
     uint32_t pixels = 0, sceneSize = 0;
     int32_t width = 0, height = 0;
@@ -191,10 +243,10 @@ bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
     savetext::ReadField(music, p);
     const bool musicPlaying = p[64] != 0, musicLoop = p[65] != 0;
     p += 66;
-    if (mSoundHooks.restoreBGM) mSoundHooks.restoreBGM(music.data(), musicPlaying, musicLoop);
+    if (hooks.restoreBGM) hooks.restoreBGM(music.data(), musicPlaying, musicLoop);
 
     for (int32_t& handle : mSEHandles) {
-        if (handle > 0 && mSoundHooks.freeSE) mSoundHooks.freeSE(handle);
+        if (handle > 0 && hooks.freeSE) hooks.freeSE(handle);
         handle = 0;
     }
     for (int32_t& handle : mSEHandles) {
@@ -202,13 +254,13 @@ bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
         savetext::ReadField(name, p);
         const bool sePlaying = p[32] != 0, seLoop = p[33] != 0;
         p += kSERecordSize;
-        if (name[0] == '\0' || !mSoundHooks.readSE) continue;
-        handle = mSoundHooks.readSE(name.data());
-        if (handle > 0 && sePlaying && mSoundHooks.playSE) mSoundHooks.playSE(handle, seLoop);
+        if (name[0] == '\0' || !hooks.readSE) continue;
+        handle = hooks.readSE(name.data());
+        if (handle > 0 && sePlaying && hooks.playSE) hooks.playSE(handle, seLoop);
     }
 
     for (Name& s : mVoiceLists) savetext::ReadField(s, p), p += kNameSize;
-    if (mSoundHooks.stopVoice) mSoundHooks.stopVoice();
+    if (hooks.stopVoice) hooks.stopVoice();
 
     p += 4;  // S, checked above
     mSceneSize = int32_t(sceneSize);

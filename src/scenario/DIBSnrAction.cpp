@@ -14,7 +14,6 @@
 #include "resource/SpriteCache.h"
 #include "effect/DIBFireEx.h"
 #include "effect/DIBOverlap.h"
-#include "scenario/SnrServices.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -83,7 +82,7 @@ size_t CDIBSnrAction::KindBlockSize(int32_t type) {
 
 int32_t CDIBSnrAction::StepTime() {
     Trace("CDIBSnrAction::StepTime");
-    const int32_t m = gpMainWindow ? gpMainWindow->GetMoveTime() : 30;
+    const int32_t m = gpMainWindow->GetMoveTime();
     const int32_t f = GetTransitionFrameSpeed();
     return f <= 0 ? m / 2 : m * f;
 }

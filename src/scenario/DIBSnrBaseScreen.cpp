@@ -8,15 +8,15 @@
 #include "base/ByteIO.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/SnrServices.h"
-#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
+#include "scenario/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "base/Trace.h"
 
 namespace {
 
 CDebugMonitor* Monitor() {
-    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
     return m && m->IsLoaded() ? m : nullptr;
 }
 
@@ -44,7 +44,7 @@ bool CDIBSnrBaseScreen::Initialize(const uint8_t* record) {
         std::memcpy(mInitRecord.data(), record, kInitRecordSize);
     else
         mInitRecord.fill(0);
-    mpSave = GetSnrSaveData();
+    mpSave = gpMainWindow->GetSaveData();
     if (!mpSave) {
         gpMainWindow->ErrorETC("CDIBSnrBaseScreen", "mpSaveData");
         return false;
@@ -116,7 +116,7 @@ CDIBSnrBaseScreen* CDIBSnrBaseScreen::CreateForScenario(const char* name) {
     auto screen = std::make_unique<CDIBSnrBaseScreen>(nullptr);
     if (!screen->Initialize()) return nullptr;
     if (!screen->ReadScenario(name)) {
-        if (gpMainWindow) gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
+        gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
         return nullptr;
     }
     return screen.release();
@@ -125,14 +125,14 @@ CDIBSnrBaseScreen* CDIBSnrBaseScreen::CreateForScenario(const char* name) {
 void CDIBSnrBaseScreen::Move() {
     Trace("CDIBSnrBaseScreen::Move");
     const uint32_t start = plat::Now();
-    if (const CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr) {
+    if (const CInput* input = gpMainWindow->GetInput()) {
         static constexpr int kKeys[kLatchCount] = {plat::VK_LBUTTON, plat::VK_RBUTTON, plat::VK_RETURN,
                                                    plat::VK_ESCAPE, plat::VK_SPACE};
         for (int i = 0; i < kLatchCount; ++i)
             if (input->keys[size_t(kKeys[i])].pressed) mInputTrigger[size_t(i)] = 1;
     }
     if (mWaitLimit != kNoLimit && mWaitElapsed < mWaitLimit)
-        mWaitElapsed += uint32_t(gpMainWindow ? gpMainWindow->GetMoveTime() : 30);
+        mWaitElapsed += uint32_t(gpMainWindow->GetMoveTime());
     mCmdContinue = false;
     uint32_t count = 0;
     if (mpBuffer && !mHalted) {
@@ -179,32 +179,30 @@ void CDIBSnrBaseScreen::Halt() {
     Trace("CDIBSnrBaseScreen::Halt");
     mHalted = true;
     mCmdContinue = false;
-    if (!gpMainWindow) return;
-    gpMainWindow->SetForceClose(true);
-    plat::PostMessage(plat::WM_CLOSE);
+    gpMainWindow->CloseWindow(true);
 }
 
 void CDIBSnrBaseScreen::ErrorMsg(const char* name, const char* text, bool fatal) {
     Trace("CDIBSnrBaseScreen::ErrorMsg");
-    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】%s", name, text);
+    gpMainWindow->ErrorMsg("【%s】%s", name, text);
     if (fatal) Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorNumParam(const char* name, int32_t count) {
     Trace("CDIBSnrBaseScreen::ErrorNumParam");
-    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータ数が不正エラー(パラメータ数：%d個)", name, count);
+    gpMainWindow->ErrorMsg("【%s】パラメータ数が不正エラー(パラメータ数：%d個)", name, count);
     Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorTypeParam(const char* name, int32_t number) {
     Trace("CDIBSnrBaseScreen::ErrorTypeParam");
-    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータタイプが不正エラー(パラメータ：%d番)", name, number);
+    gpMainWindow->ErrorMsg("【%s】パラメータタイプが不正エラー(パラメータ：%d番)", name, number);
     Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorParam(const char* name, int32_t number) {
     Trace("CDIBSnrBaseScreen::ErrorParam");
-    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】パラメータが不正エラー(パラメータ：%d番)", name, number);
+    gpMainWindow->ErrorMsg("【%s】パラメータが不正エラー(パラメータ：%d番)", name, number);
     Halt();
 }
 
@@ -212,7 +210,7 @@ void CDIBSnrBaseScreen::ErrorRead(const char* name, const char* file, bool fatal
     Trace("CDIBSnrBaseScreen::ErrorRead");
     // File names come from the scenario in Shift-JIS; the box shows UTF-8.
     const std::string shown = plat::Sjis::ToUtf8(file ? file : "");
-    if (gpMainWindow) gpMainWindow->ErrorMsg("【%s】読み込みエラー(ファイル名：%s)", name, shown.c_str());
+    gpMainWindow->ErrorMsg("【%s】読み込みエラー(ファイル名：%s)", name, shown.c_str());
     if (fatal) Halt();
 }
 
@@ -224,10 +222,7 @@ void CDIBSnrBaseScreen::MoveCmdUnknow() {
 void CDIBSnrBaseScreen::MoveCmdEND() {
     Trace("CDIBSnrBaseScreen::MoveCmdEND");
     mHalted = true;
-    if (gpMainWindow) {
-        gpMainWindow->SetForceClose(true);
-        plat::PostMessage(plat::WM_CLOSE);
-    }
+    gpMainWindow->CloseWindow(true);
     mActive = false;
     Stay();
 }

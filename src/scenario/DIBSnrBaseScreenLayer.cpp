@@ -15,9 +15,9 @@
 #include "scenario/DIBSnrBaseScreen.h"
 #include "scenario/DIBSnrLayer.h"
 #include "scenario/DIBSnrVVram.h"
-#include "scenario/SnrServices.h"
-#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
+#include "scenario/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "base/Trace.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kHiddenSet = 1;  // the set argument of the layer hooks
 
 CDebugMonitor* Monitor() {
-    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
     return m && m->IsLoaded() ? m : nullptr;
 }
 
@@ -81,7 +81,7 @@ void CDIBSnrBaseScreen::MoveCmdIMREAD() {
     if (!ReadNum("IMREAD", p, 1, slot) || !ReadText("IMREAD", p, 2, file)) return;
     if (!CheckRange("IMREAD", 1, slot, 0, CSaveData::kTableCount - 1)) return;
     mpSave->SetImage(slot, nullptr);
-    CSpriteCache* cache = GetSnrSpriteCache();
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     CDIBSprite* sprite = cache ? cache->Read(file.c_str()) : nullptr;
     if (!sprite)
         ErrorRead("IMREAD", file.c_str(), false);
@@ -321,10 +321,10 @@ void CDIBSnrBaseScreen::MoveCmdCURSOR() {
     if (!ReadNum("CURSOR", p, 1, index) || !CheckRange("CURSOR", 1, index, 0, 255)) return;
     if (mpBuffer->IsStringParam(p)) {
         const std::string file = mpBuffer->GetStringParam(p);
-        if (gpMainWindow) gpMainWindow->SetCursorList(index, file.c_str());
+        gpMainWindow->SetCursorList(index, file.c_str());
     } else {
         const int32_t system = mpBuffer->GetValueParam(p);
-        if (gpMainWindow) gpMainWindow->SetCursorList(index, system);
+        gpMainWindow->SetCursorList(index, system);
     }
     GoOn();
 }

@@ -23,18 +23,18 @@ namespace {
 
 constexpr int32_t kLastTable = CSaveData::kTableCount - 1;
 
-CBGMBuffer* Music() { return gpMainWindow ? gpMainWindow->GetBGMBuffer() : nullptr; }
-CVoiceBuffer* Voice() { return gpMainWindow ? gpMainWindow->GetVoiceBuffer() : nullptr; }
-CSEBuffer* Effects() { return gpMainWindow ? gpMainWindow->GetSEBuffer() : nullptr; }
+CBGMBuffer* Music() { return gpMainWindow->GetBGMBuffer(); }
+CVoiceBuffer* Voice() { return gpMainWindow->GetVoiceBuffer(); }
+CSEBuffer* Effects() { return gpMainWindow->GetSEBuffer(); }
 
 // A file the players refused is reported only when there is a device to
 // play it on; without one every sound is silently left out.
-bool HasSoundDevice() { return gpMainWindow && gpMainWindow->GetDSound(); }
+bool HasSoundDevice() { return gpMainWindow->HasSoundDevice(); }
 
 // The wait skip: an advance key pressed, skip mode, Ctrl held or effects off.
 bool WaitSkip(bool skipMode, const CSaveData* save) {
     if (skipMode) return true;
-    if (const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr)
+    if (const CInput* in = gpMainWindow->GetInput())
         if (in->CheckKeyTbl(keytbl::kNext) || in->CheckKeyTbl(keytbl::kSkipAll)) return true;
     return save && save->mConfigEx.noneEffect;
 }

@@ -11,16 +11,15 @@
 #include "effect/DIBOverlap.h"
 #include "scenario/DIBSnrAction.h"
 #include "scenario/DIBSnrLayer.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
-#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 namespace {
 
 CDebugMonitor* Monitor() {
-    CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
     return m && m->IsLoaded() ? m : nullptr;
 }
 
@@ -42,7 +41,7 @@ CDIBSnrVVram::~CDIBSnrVVram() {
 bool CDIBSnrVVram::Initialize() {
     Trace("CDIBSnrVVram::Initialize");
     Release();
-    if (!mpCache) mpCache = GetSnrSpriteCache();
+    if (!mpCache) mpCache = gpMainWindow->GetSpriteCache();
     mpOverlap = std::make_unique<CDIBOverlap>();
     for (auto& page : mpPageImage) {
         page = std::make_unique<CDIBImage>();
@@ -134,9 +133,9 @@ bool CDIBSnrVVram::IsOverlapActive() const {
 bool CDIBSnrVVram::SkipCondition(bool skip) const {
     Trace("CDIBSnrVVram::SkipCondition");
     if (skip) return true;
-    if (const CInput* input = gpMainWindow ? gpMainWindow->GetInput() : nullptr)
+    if (const CInput* input = gpMainWindow->GetInput())
         if (input->CheckKeyTbl(keytbl::kEffectSkip)) return true;
-    const CSaveData* save = GetSnrSaveData();
+    const CSaveData* save = gpMainWindow->GetSaveData();
     return save && save->mConfigEx.noneEffect;
 }
 
@@ -168,10 +167,10 @@ void CDIBSnrVVram::Move(bool skip) {
     for (int set = 0; set < kSetCount; ++set)
         if (dirty[size_t(set)]) Compose(set);
 
-    CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
     if (mpOverlap->IsActive()) {
         if (skipNow) mpOverlap->SetSkipRequest(true);
-        mpOverlap->Move(gpMainWindow ? gpMainWindow->GetMoveTime() : 30);
+        mpOverlap->Move(gpMainWindow->GetMoveTime());
         if (!mpOverlap->IsActive()) {
             if (CDebugMonitor* m = Monitor()) m->OVDOnLayOverlap();
             for (int i = 0; i < kLayerCount; ++i) mpLayer[size_t(mShownSet * kLayerCount + i)].SetDefaultProp();
@@ -212,7 +211,7 @@ void CDIBSnrVVram::Draw(CDIBImage* dest) {
         action->Draw(r);
         return;
     }
-    const CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr;
+    const CBackBuffer* back = gpMainWindow->GetBackBuffer();
     const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
     if (list) {
         // The back buffer's list holds exclusive right and bottom edges.
@@ -293,6 +292,6 @@ const uint8_t* CDIBSnrVVram::Load(std::span<const uint8_t> src) {
     mScreenAction = screenAction >= 1 && screenAction <= kActionCount ? screenAction : 0;
     Compose(0);
     Compose(1);
-    if (CBackBuffer* back = gpMainWindow ? gpMainWindow->GetBackBuffer() : nullptr) back->AddDirtyAll();
+    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll();
     return p;
 }

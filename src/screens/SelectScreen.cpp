@@ -8,9 +8,9 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
-#include "scenario/SnrServices.h"
-#include "scenario/DebugMonitor.h"
 #include "shell/MainWindow.h"
+#include "scenario/DebugMonitor.h"
+#include "scenario/DebugMonitor.h"
 #include "base/Trace.h"
 
 CDIBSelectScreen::CDIBSelectScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
@@ -27,16 +27,16 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
     const bool base = CDIBBaseScreen::Initialize();
     mRecord = record;
     mRecord.bgName.back() = 0;
-    CSaveData* save = GetSnrSaveData();
+    CSaveData* save = gpMainWindow->GetSaveData();
     if (!base || mRecord.count <= 0 || mRecord.count > SelectRecord::kItemMax || !save || mRecord.valNo < 0 ||
         mRecord.valNo >= CSaveData::kValueCount) {
-        if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "CDIBBaseScreen::Initialize()");
+        gpMainWindow->ErrorETC("CDIBSelectScreen", "CDIBBaseScreen::Initialize()");
         return false;
     }
     for (int i = 0; i < mRecord.count; ++i) {
         const int32_t itemNo = mRecord.items[size_t(i)];
         if (itemNo < 0 || itemNo >= CSaveData::kSelItemCount) {
-            if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
+            gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
             return false;
         }
         const SelItem& item = save->mSelItems[size_t(itemNo)];
@@ -55,21 +55,21 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
         for (int k = 0; k < 5; ++k) rec.SetInt(CtrlParam::kButtonParts + 4 * size_t(k), item.parts[size_t(k)]);
         rec.SetByte(CtrlParam::kButtonBlend, 0);
         if (!MakeControl(1, &rec)) {
-            if (gpMainWindow) gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
+            gpMainWindow->ErrorETC("CDIBSelectScreen", "MakeControl()");
             return false;
         }
     }
     if (mRecord.bgName[0]) {
-        CSpriteCache* cache = GetSnrSpriteCache();
+        CSpriteCache* cache = gpMainWindow->GetSpriteCache();
         mpSelImage = cache ? cache->Read(mRecord.bgName.data()) : nullptr;
         if (!mpSelImage) {
-            if (gpMainWindow) gpMainWindow->ErrorRead("CDIBSelectScreen", mRecord.bgName.data());
+            gpMainWindow->ErrorRead("CDIBSelectScreen", mRecord.bgName.data());
             return false;
         }
     }
     UpdateBaseImage();
     CopyImage(mpDrawImage.get());
-    if (gpMainWindow) gpMainWindow->ResetLossTime();
+    gpMainWindow->ResetLossTime();
     return true;
 }
 
@@ -86,7 +86,7 @@ void CDIBSelectScreen::Release() {
     Trace("CDIBSelectScreen::Release");
     CDIBBaseScreen::Release();
     if (mpSelImage) {
-        if (CSpriteCache* cache = GetSnrSpriteCache()) cache->Free(mpSelImage);
+        if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpSelImage);
         mpSelImage = nullptr;
     }
 }
@@ -94,9 +94,9 @@ void CDIBSelectScreen::Release() {
 void CDIBSelectScreen::Move() {
     Trace("CDIBSelectScreen::Move");
     CDIBBaseScreen::Move();
-    if (gpMainWindow) gpMainWindow->ChangeCursor(0);
+    gpMainWindow->ChangeCursor(0);
     if (mClosed) return;
-    const CInput* in = gpMainWindow ? gpMainWindow->GetInput() : nullptr;
+    const CInput* in = gpMainWindow->GetInput();
     if (in && in->CheckKeyTbl(keytbl::kCancel)) {
         OnClose(-1);
         return;
@@ -114,12 +114,12 @@ void CDIBSelectScreen::Move() {
 void CDIBSelectScreen::OnClose(int32_t value) {
     Trace("CDIBSelectScreen::OnClose");
     mClosed = true;
-    if (CSaveData* save = GetSnrSaveData()) {
+    if (CSaveData* save = gpMainWindow->GetSaveData()) {
         save->mValues[size_t(mRecord.valNo)] = value;
-        CDebugMonitor* m = gpMainWindow ? gpMainWindow->GetDebugMonitor() : nullptr;
+        CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
         if (m && m->IsLoaded()) m->OVDOnUpdateValue(mRecord.valNo, value);
     }
-    CRootFlow* flow = gpMainWindow ? gpMainWindow->GetRootFlow() : nullptr;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (!flow) return;
     EffectParam fade;
     fade.SetKind(2);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "platform/CrashGuard.h"
 #include "platform/Platform.h"
@@ -10,8 +11,12 @@
 #include "format/Scramble.h"
 #include "base/Trace.h"
 #include "base/TraceFault.h"
+#include "shell/NullMainWindow.h"
 
 namespace {
+
+// The real main window of this process, between start-up and exit.
+std::unique_ptr<CMainWindowLocal> gMainWindow;
 
 bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -57,14 +62,15 @@ bool InitApplication(const AppArgs& args) {
     plat::LocalTime t = plat::GetLocalTime();
     if (args.fixedStep) t = {};  // repeatable runs: fixed seed
     plat::SeedRandom(SeedFromTime(t));
-    gpMainWindow = new CMainWindow();
+    gMainWindow = std::make_unique<CMainWindowLocal>();
+    gpMainWindow = gMainWindow.get();
     return gpMainWindow->Create(args.run);
 }
 
 void ExitApplication() {
     Trace("ExitApplication");
-    delete gpMainWindow;
-    gpMainWindow = nullptr;
+    gMainWindow.reset();
+    gpMainWindow = &NullMainWindow();
 }
 
 int WinMain(const AppArgs& args) {
@@ -105,7 +111,7 @@ int WinMain(const AppArgs& args) {
                 exitCode = int(msg.wParam);
                 break;
             }
-            if (msg.toWindow && gpMainWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
+            if (msg.toWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
         }
         std::string what;
         const bool ok = plat::RunGuarded([] { gpMainWindow->OnIdle(); }, what);

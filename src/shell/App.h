@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/MainWindow.h"
+#include "shell/MainWindowLocal.h"
 
 struct AppArgs {
     std::string gameDir;       // --game

@@ -1,31 +1,29 @@
 #pragma once
-// The one main window: owns every engine-wide object, runs the frame loop,
-// shows the error reports and carries out start-up and shutdown in their fixed
-// order. Reached everywhere through gpMainWindow.
+// The engine's one door upward. Every folder reaches the engine-wide objects
+// (archives, save data, sprite cache, back buffer, input, sound players, the
+// root flow) and the error reports through gpMainWindow and nothing else.
+//
+// gpMainWindow is never null: before the real window is created and after it
+// is gone it points at a null main window (shell/NullMainWindow.h), and no
+// getter returns null. This header declares the face only; it may be
+// included from any folder.
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/Platform.h"
 
 class CBackBuffer;
 class CSpriteCache;
 class CSaveData;
-class CDSound;
 class CSEBuffer;
 class CBGMBuffer;
 class CVoiceBuffer;
-class CBGMRootFlowMusic;
-class MesVoicePlayer;
 class CFileJoin;
 class CInput;
 class CRootFlow;
 class CDebugMonitor;
 class CDIBBaseScreen;
-class CDIBImage;
+class MesVoice;
 
 // Options of a run that do not come from the game's own settings: the
 // authoring and test aids of the command line.
@@ -41,132 +39,100 @@ struct RunOptions {
     std::string audioOut;        // WAV sink for the sound device
 };
 
-extern std::string gInstallPath;  // ends in a path separator
-extern std::string gIniPath;      // gInstallPath + "Novel.ini"
+#define NOVEL_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
 
 class CMainWindow {
 public:
     static constexpr int kArchiveCount = 6;
     static constexpr const char* kCaption = "ミルカサ";
 
-    CMainWindow();
-    virtual ~CMainWindow();
+    CMainWindow() = default;
+    virtual ~CMainWindow() = default;
     CMainWindow(const CMainWindow&) = delete;
     CMainWindow& operator=(const CMainWindow&) = delete;
 
-    bool Create(const RunOptions& options);
-    void OnIdle();
-    bool StartGame();
-    void EndGame();
-    void PauseGame(bool pause);
-    void ResetLossTime();
-    int PlaySysSE(int index);
+    // ---- life of the game ----------------------------------------------
+    virtual bool Create(const RunOptions& options) = 0;
+    virtual void OnIdle() = 0;
+    virtual bool StartGame() = 0;
+    virtual void EndGame() = 0;
+    virtual void PauseGame(bool pause) = 0;
+    virtual void ResetLossTime() = 0;
+    virtual int PlaySysSE(int index) = 0;
+    // The title screen to return to; null while the game has none.
+    virtual CDIBBaseScreen* CreateTitleScreen() = 0;
 
     // Window procedure: the message loop dispatches every window message here.
-    intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam);
-    void SetDisplayMode(int mode);
-    void ChangeActivate(bool active);
+    virtual intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
+    virtual void SetDisplayMode(int mode) = 0;
+    virtual void ChangeActivate(bool active) = 0;
 
     // Cursors: 256 entries; system cursor numbers 0..15.
-    void SetCursorList(int index, int systemCursor);
-    void SetCursorList(int index, const char* fileName);
-    void ChangeCursor(int index);
-    plat::CursorHandle ReadCursor(const char* name);
+    virtual void SetCursorList(int index, int systemCursor) = 0;
+    virtual void SetCursorList(int index, const char* fileName) = 0;
+    virtual void ChangeCursor(int index) = 0;
 
-    // Error reports: modal boxes with the caption "ミルカサ". Texts are UTF-8.
-    void ErrorMsg(const char* format, ...);
+    // ---- error reports ---------------------------------------------------
+    // Modal boxes with the caption "ミルカサ"; texts are UTF-8. Each report is
+    // also kept in the error log (the last few hundred), which tests read.
+    void ErrorMsg(const char* format, ...) NOVEL_PRINTF_FORMAT(2, 3);
     void ErrorRead(const char* object, const char* file);
     void ErrorMemory(const char* object, const char* name);
     void ErrorETC(const char* object, const char* name);
+    const std::vector<std::string>& GetErrorLog() const { return mErrorLog; }
+    void ClearErrorLog() { mErrorLog.clear(); }
 
-    int32_t GetMoveTime() const { return mMoveTime; }
-    void SetMoveTime(int32_t ms) { mMoveTime = ms; }  // tests
-    int32_t GetLossTime() const { return mLossTime; }
-    uint32_t GetLastTime() const { return mLastTime; }
-    bool IsPause() const { return mPause; }
-    int32_t GetPauseCount() const { return mPauseCount; }
-    bool IsGameActive() const { return mGameActive; }
-    bool IsFullScreen() const { return mFullScreen; }
-    void SetForceClose(bool force) { mForceClose = force; }
-    bool IsForceClose() const { return mForceClose; }
-    uint32_t GetFrameCount() const { return mFrameCount; }
+    // ---- frame state -------------------------------------------------------
+    virtual int32_t GetMoveTime() const = 0;
+    virtual void SetMoveTime(int32_t ms) = 0;  // tests
+    virtual int32_t GetLossTime() const = 0;
+    virtual uint32_t GetLastTime() const = 0;
+    virtual bool IsPause() const = 0;
+    virtual int32_t GetPauseCount() const = 0;
+    virtual bool IsGameActive() const = 0;
+    virtual bool IsFullScreen() const = 0;
+    virtual void SetForceClose(bool force) = 0;
+    // Asks the window to close; a forced close skips the closing question.
+    // The null main window only records the request.
+    virtual void CloseWindow(bool force) = 0;
+    virtual bool IsForceClose() const = 0;
+    virtual uint32_t GetFrameCount() const = 0;
     // Whether a movie is being shown (the frame loop then runs frames at once).
-    bool IsMovieShown() const { return false; }
+    virtual bool IsMovieShown() const = 0;
+    // Whether a sound device plays what the players produce.
+    virtual bool HasSoundDevice() const = 0;
 
-    CFileJoin* GetFileJoin(int index) const;
-    CBackBuffer* GetBackBuffer() const { return mpBackBuffer.get(); }
-    CInput* GetInput() const { return mpInput.get(); }
-    CSpriteCache* GetSpriteCache() const { return mpSpriteCache.get(); }
-    CSaveData* GetSaveData() const { return mpSaveData.get(); }
-    CDSound* GetDSound() const { return mpDSound.get(); }
-    CSEBuffer* GetSEBuffer() const { return mpSEBuffer.get(); }
-    CBGMBuffer* GetBGMBuffer() const { return mpBGMBuffer.get(); }
-    CVoiceBuffer* GetVoiceBuffer() const { return mpVoiceBuffer.get(); }
-    CRootFlow* GetRootFlow() const { return mpRootFlow.get(); }
-    CDebugMonitor* GetDebugMonitor() const { return mpDebug.get(); }
-    const RunOptions& GetRunOptions() const { return mRunOptions; }
+    // ---- engine-wide objects (never null) ----------------------------------
+    // The archives DATA, MGD, MSD, SE, BGM and VOICE (0..5); an index out of
+    // range, or an archive not opened, gives an empty archive whose reads fail.
+    virtual CFileJoin* GetFileJoin(int index) const = 0;
+    virtual CBackBuffer* GetBackBuffer() const = 0;
+    virtual CInput* GetInput() const = 0;
+    virtual CSpriteCache* GetSpriteCache() const = 0;
+    virtual CSaveData* GetSaveData() const = 0;
+    virtual CSEBuffer* GetSEBuffer() const = 0;
+    virtual CBGMBuffer* GetBGMBuffer() const = 0;
+    virtual CVoiceBuffer* GetVoiceBuffer() const = 0;
+    // Message lines' voices; silent without a sound device.
+    virtual MesVoice* GetMesVoice() const = 0;
+    virtual CRootFlow* GetRootFlow() const = 0;
+    virtual CDebugMonitor* GetDebugMonitor() const = 0;
+    virtual const RunOptions& GetRunOptions() const = 0;
+    // The installation folder (ends in a path separator) and its "Novel.ini".
+    virtual const std::string& GetInstallPath() const = 0;
+    virtual const std::string& GetIniPath() const = 0;
 
     // Writes the back buffer as a PNG (alpha 255). Used by --screenshot.
-    bool SaveScreenshot(const std::string& path) const;
+    virtual bool SaveScreenshot(const std::string& path) const = 0;
+
+protected:
+    // Shows one report (the text is already formatted).
+    virtual void ShowError(const std::string& text) = 0;
 
 private:
-    void OnClose();
-    void OnDestroy();
-    void OnActivate(intptr_t wParam);
-    void OnActivateApp(bool active);
-    void OnPaint();
-    void AfterFrame();
-    void InstallSaveSoundHooks();
-    bool ToggleByAltEnter();
-    void ShowError(const std::string& text);
+    void Report(const std::string& text);
 
-    RunOptions mRunOptions;
-    std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
-    std::unique_ptr<CSaveData> mpSaveData;
-    std::unique_ptr<CSpriteCache> mpSpriteCache;
-    std::unique_ptr<CBackBuffer> mpBackBuffer;
-    std::unique_ptr<CInput> mpInput;
-    std::unique_ptr<CDSound> mpDSound;  // null when the sound device could not be opened
-    std::unique_ptr<CSEBuffer> mpSEBuffer;
-    std::unique_ptr<CBGMBuffer> mpBGMBuffer;
-    std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
-    std::unique_ptr<MesVoicePlayer> mpMesVoice;  // message lines' voices over mpVoiceBuffer
-    std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
-    // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
-    // save data supplies the player's choice.
-    bool mAltAndEnterSetting = true;
-    std::unique_ptr<CRootFlow> mpRootFlow;
-    std::unique_ptr<CDebugMonitor> mpDebug;
-
-    int32_t mMoveTime = 30;
-    int32_t mLossTime = 0;
-    uint32_t mLastTime = 0;
-    bool mPause = false;
-    int32_t mPauseCount = 0;
-    bool mGameActive = false;
-    bool mForceClose = false;
-    bool mFullScreen = false;
-    bool mFullModeFound = false;
-    bool mWindowAllowed = false;
-    int mDisplayState = 255;
-    plat::Rect mWindowRect;
-    bool mWindowActive = false, mAppActive = false, mWasActive = false;
-    int mInactive = 255;
-    bool mRestoreFull = false;
-    bool mMediaPaused = false;  // the sound players are paused by a deactivation
-    std::array<int32_t, 3> mSysSE {};
-    uint32_t mFrameCount = 0;
-    bool mDestroyed = false;
-
-    struct CursorEntry {
-        plat::CursorHandle handle = 0;
-        int kind = 1;          // 1 system cursor number, 0 file name
-        std::string name;      // file name (up to 63 bytes)
-        int systemId = 0;
-    };
-    std::array<CursorEntry, 256> mCursorList;
-    int mCursorNo = 0;
-    plat::CursorHandle mShownCursor = 0;
+    std::vector<std::string> mErrorLog;
 };
 
 extern CMainWindow* gpMainWindow;

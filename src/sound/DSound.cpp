@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "shell/MainWindow.h"
 #include "base/Trace.h"
 
 CDSound::CDSound() = default;
@@ -12,10 +11,10 @@ CDSound::~CDSound() {
     Release();
 }
 
-bool CDSound::Initialize(void* hWnd, int rate, int channels, int bits) {
+// `wavPath`: write the mix to this WAV file instead of the sound card.
+bool CDSound::Initialize(void* hWnd, int rate, int channels, int bits, const std::string& wavPath) {
     Trace("CDSound::Initialize");
-    const std::string wav = gpMainWindow ? gpMainWindow->GetRunOptions().audioOut : std::string();
-    return InitializeOutput(plat::ChooseSoundOutput(wav), wav, hWnd, rate, channels, bits);
+    return InitializeOutput(plat::ChooseSoundOutput(wavPath), wavPath, hWnd, rate, channels, bits);
 }
 
 bool CDSound::InitializeOutput(plat::SoundOutput output, const std::string& wavPath, void* hWnd, int rate,

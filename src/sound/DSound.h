@@ -18,7 +18,7 @@ public:
 
     // Opens the output of this run: the WAV file of --audio-out when given,
     // none in headless runs (false), else the sound card.
-    bool Initialize(void* hWnd, int rate, int channels, int bits);
+    bool Initialize(void* hWnd, int rate, int channels, int bits, const std::string& wavPath = {});
     // Same on a chosen output (tests use SoundOutput::Memory).
     bool InitializeOutput(plat::SoundOutput output, const std::string& wavPath, void* hWnd, int rate, int channels,
                           int bits);

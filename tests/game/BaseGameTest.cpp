@@ -2,7 +2,7 @@
 
 #include "game/BaseGame.h"
 #include "game/DIBBaseCtrl.h"
-#include "shell/MainWindow.h"
+#include "shell/NullMainWindow.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(BaseGameTest, FocusRequests) {
 }
 
 TEST(BaseGameTest, SprtMotionLoopsAndSkips) {
-    CMainWindow window;  // the move time comes from the main window
+    CNullMainWindow window;  // the move time comes from the main window
     gpMainWindow = &window;
     window.SetMoveTime(30);
     TestGame g;
@@ -85,5 +85,5 @@ TEST(BaseGameTest, SprtMotionLoopsAndSkips) {
     EXPECT_EQ(m.elapsed, 100);
     g.MoveSprtMotion(&m);
     EXPECT_FALSE(m.moved);  // at the end nothing moves
-    gpMainWindow = nullptr;
+    gpMainWindow = &NullMainWindow();
 }

@@ -18,19 +18,12 @@ class ButtonClickRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::MakeEmptyGame(mDir.Path());
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        gpMainWindow = new CMainWindow();
-        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
-        mCache.Initialize(gpMainWindow->GetFileJoin(1));
+        ASSERT_TRUE(mWindow.Create(mDir.Path()));
         auto parts = MakePartsSprite();
-        ASSERT_TRUE(mCache.AddSprite(parts));
-        SetGameSpriteCache(&mCache);
+        ASSERT_TRUE(Cache().AddSprite(parts));
     }
     void TearDown() override {
-        delete gpMainWindow;  // deletes the root flow and its screens first
-        gpMainWindow = nullptr;
-        SetGameSpriteCache(nullptr);
+        mWindow.Destroy();  // deletes the root flow and its screens first
         std::string error;
         plat::ParseInputScript("", error);
     }
@@ -51,7 +44,9 @@ protected:
 
     PlatformScope mPlatform;
     testutil::TempDir mDir;
-    CSpriteCache mCache;
+    // The main window's cache, which the controls borrow their pictures from.
+    static CSpriteCache& Cache() { return *gpMainWindow->GetSpriteCache(); }
+    support::MainWindowScope mWindow;
 };
 
 }  // namespace
@@ -106,5 +101,5 @@ TEST_F(ButtonClickRunTest, ScriptedClickOnAButtonEndsTheGame) {
     EXPECT_EQ(pushCount, 1);
     // Released in frame 31, reported in 32, then a 90 ms fade to no screen and the close.
     EXPECT_GE(closedAt, 32u + 4u);
-    EXPECT_EQ(gpMainWindow->GetRootFlow(), nullptr);  // the game ended
+    EXPECT_EQ(gpMainWindow->GetRootFlow()->GetCurrentScreen(), nullptr);  // the game ended
 }

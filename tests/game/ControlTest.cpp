@@ -402,7 +402,7 @@ TEST_F(ControlTest, CaptionsDrawOnAPrivateCopyOfTheParts) {
     EXPECT_TRUE(reddish(mScreen->GetDrawImage()->GetBits()[103 * 800 + 103]));
     b->ResCaption();
     EXPECT_EQ(cap->GetBits()[3 * 40 + 3], kPartColor[0]);
-    EXPECT_NE(mCache.GetDataID(cap), nullptr);
+    EXPECT_NE(Cache().GetDataID(cap), nullptr);
     mScreen->DeleteControl(1);
-    EXPECT_EQ(mCache.GetRefCount(cap), 0);  // given back
+    EXPECT_EQ(Cache().GetRefCount(cap), 0);  // given back
 }

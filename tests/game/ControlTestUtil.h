@@ -14,11 +14,11 @@
 #include "TestUtil.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/DIBBaseScreen.h"
-#include "game/GameServices.h"
+#include "shell/MainWindow.h"
+#include "support/Engine.h"
 #include "game/Input.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
-#include "shell/MainWindow.h"
 
 namespace gametest {
 
@@ -93,14 +93,9 @@ class ControlFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::MakeEmptyGame(mDir.Path());
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        gpMainWindow = new CMainWindow();
-        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
-        mCache.Initialize(gpMainWindow->GetFileJoin(1));
+        ASSERT_TRUE(mWindow.Create(mDir.Path()));
         auto parts = MakePartsSprite();
-        ASSERT_TRUE(mCache.AddSprite(parts));
-        SetGameSpriteCache(&mCache);
+        ASSERT_TRUE(Cache().AddSprite(parts));
         plat::Sleep(CInput::kDeadTime);
         mInput = gpMainWindow->GetInput();
         mScreen = std::make_unique<TestScreen>();
@@ -108,9 +103,7 @@ protected:
     }
     void TearDown() override {
         mScreen.reset();
-        SetGameSpriteCache(nullptr);
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
+        mWindow.Destroy();
     }
     // One frame of a current screen: poll, Move, UpdateForcus, Update.
     void Frame() {
@@ -136,7 +129,9 @@ protected:
 
     PlatformScope mPlatform;
     testutil::TempDir mDir;
-    CSpriteCache mCache;
+    // The main window's cache, which the controls borrow their pictures from.
+    static CSpriteCache& Cache() { return *gpMainWindow->GetSpriteCache(); }
+    support::MainWindowScope mWindow;
     CInput* mInput = nullptr;
     std::unique_ptr<TestScreen> mScreen;
 };

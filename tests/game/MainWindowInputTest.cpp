@@ -7,6 +7,7 @@
 #include "TestUtil.h"
 #include "game/Input.h"
 #include "shell/MainWindow.h"
+#include "support/Engine.h"
 
 namespace {
 
@@ -14,17 +15,11 @@ class MainWindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::MakeEmptyGame(mDir.Path());
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        testutil::WriteFile(gIniPath, "[ConfigEx]\nAltAndEnter=1\n");  // off unless the player turns it on
-        gpMainWindow = new CMainWindow();
-        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+        testutil::WriteFile(mDir / "Novel.ini", "[ConfigEx]\nAltAndEnter=1\n");  // off unless the player turns it on
+        ASSERT_TRUE(mWindow.Create(mDir.Path()));
         ASSERT_NE(gpMainWindow->GetInput(), nullptr);
     }
-    void TearDown() override {
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
-    }
+    void TearDown() override { mWindow.Destroy(); }
     void Frame() {
         plat::WaitMessage(30);
         plat::Message m;
@@ -33,6 +28,7 @@ protected:
     }
     gametest::PlatformScope mPlatform;
     testutil::TempDir mDir;
+    support::MainWindowScope mWindow;
 };
 
 }  // namespace
@@ -89,10 +85,9 @@ TEST_F(MainWindowInputTest, WheelMessageAndActivationReachTheInput) {
 }
 
 TEST_F(MainWindowInputTest, AltEnterDoesNothingWhenTheSettingIsOff) {
-    delete gpMainWindow;
-    testutil::WriteFile(gIniPath, "[ConfigEx]\nAltAndEnter=0\n");
-    gpMainWindow = new CMainWindow();
-    ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+    mWindow.Destroy();
+    testutil::WriteFile(mDir / "Novel.ini", "[ConfigEx]\nAltAndEnter=0\n");
+    ASSERT_TRUE(mWindow.Create(mDir.Path()));
     for (int i = 0; i < 20; ++i) Frame();
     plat::SetKeyState(plat::VK_LMENU, true);
     Frame();

@@ -15,6 +15,7 @@
 #include "game/RootFlow.h"
 #include "image/DIBImage.h"
 #include "shell/MainWindow.h"
+#include "support/Engine.h"
 
 namespace {
 
@@ -100,18 +101,14 @@ class RootFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::MakeEmptyGame(mDir.Path());
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        gpMainWindow = new CMainWindow();
-        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
+        ASSERT_TRUE(mWindow.Create(mDir.Path()));
         plat::Sleep(CInput::kDeadTime);  // input is live from here on
         ASSERT_TRUE(mFlow.Initialize());
         mTarget.Create(800, 600);
     }
     void TearDown() override {
         mFlow.Release();
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
+        mWindow.Destroy();
     }
     // One frame of the flow: input, music clock, Move, Draw.
     void Frame() {
@@ -140,6 +137,7 @@ protected:
 
     gametest::PlatformScope mPlatform;
     testutil::TempDir mDir;
+    support::MainWindowScope mWindow;
     CRootFlow mFlow;
     FakeMusic mMusic;
     CDIBImage mTarget;

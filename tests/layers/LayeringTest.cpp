@@ -63,8 +63,22 @@ const std::set<std::string> kUntraced = {
     "shell/App.cpp WinMain",
     // Polled every frame; they trace once they act, so the ring keeps the
     // methods that did something.
-    "shell/MainWindow.cpp CMainWindow::ToggleByAltEnter",
+    "shell/MainWindowLocal.cpp CMainWindowLocal::ToggleByAltEnter",
     "scenario/DIBSnrVVram.cpp CDIBSnrVVram::SendToDebug_LayerInfo",
+    // The null main window's getters: accessors that make their object on
+    // first use, asked many times a frame by tools and tests.
+    "shell/NullMainWindow.cpp NullMainWindow",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetFileJoin",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetSpriteCache",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetSaveData",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetBackBuffer",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetInput",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetSEBuffer",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetBGMBuffer",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetVoiceBuffer",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetMesVoice",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetRootFlow",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetDebugMonitor",
     // Inner-loop helpers called per pixel, cell, row, block or vertex, where a
     // trace line would cost more than the work and flush the ring.
     "effect/DIBFire.cpp CDIBFire::PaletteColor",
@@ -77,16 +91,6 @@ const std::set<std::string> kUntraced = {
     "image/PixelRowsAvx2.cpp *",
     "image/Vector.cpp *",
     "image/Matrix.cpp *",
-    // Service side channels that the main window's door replaces; these lines
-    // go with them.
-    "game/GameServices.cpp *",
-    "scenario/SnrServices.cpp *",
-};
-
-// Upward includes still being taken out, as "path header"; these lines go
-// with them.
-const std::set<std::string> kUpwardLeaving = {
-    "effect/DIBOverlap.cpp scenario/SnrServices.h",
 };
 
 bool Untraced(const std::string& path, const std::string& name) {
@@ -117,13 +121,7 @@ TEST(LayeringTest, IncludesPointDownward) {
     const layers::LayerMap map = LoadLayers();
     std::vector<std::string> found;
     for (const SourceFile& f : Sources()) {
-        for (std::string& v : layers::CheckIncludes(map, f.path, f.text)) {
-            bool leaving = false;
-            for (const layers::Include& inc : layers::FindIncludes(f.text))
-                leaving = leaving || (kUpwardLeaving.count(f.path + " " + inc.path) &&
-                                      v.find("\"" + inc.path + "\"") != std::string::npos);
-            if (!leaving) found.push_back(std::move(v));
-        }
+        for (std::string& v : layers::CheckIncludes(map, f.path, f.text)) found.push_back(std::move(v));
     }
     EXPECT_TRUE(found.empty()) << Report(found);
 }

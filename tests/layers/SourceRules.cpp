@@ -253,9 +253,17 @@ std::string ExpectedTrace(const std::string& name) {
     return prev == std::string::npos || last == 0 ? n : n.substr(prev + 2);
 }
 
+// The real main window traces under the name of the face it implements, so
+// the crash log names the methods as every other part of the engine knows them.
+bool TracedAsFace(const std::string& traced, const std::string& expected) {
+    static const std::string kLocal = "CMainWindowLocal::";
+    return expected.compare(0, kLocal.size(), kLocal) == 0 &&
+           traced == "CMainWindow::" + expected.substr(kLocal.size());
+}
+
 // The traced name may carry the enclosing namespaces ("archive::OpenPath").
 bool TracedRight(const std::string& traced, const std::string& expected, const std::string& ns) {
-    if (traced == expected) return true;
+    if (traced == expected || TracedAsFace(traced, expected)) return true;
     const std::string tail = "::" + expected;
     if (traced.size() <= tail.size() || traced.compare(traced.size() - tail.size(), tail.size(), tail) != 0)
         return false;

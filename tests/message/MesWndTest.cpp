@@ -16,7 +16,7 @@
 #include "message/SnrScreen.h"
 #include "platform/Sjis.h"
 #include "save/SaveData.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 #include "screens/SelectScreen.h"
 #include "game/BackBuffer.h"
 
@@ -45,7 +45,7 @@ protected:
         AddParts("NAME_P", 2, 100, 30);
         AddParts("SEL_P", 15, 200, 30);
         MesWndSetupStatic(true);
-        mSave = GetSnrSaveData();
+        mSave = gpMainWindow->GetSaveData();
     }
     void TearDown() override {
         mScreen.reset();

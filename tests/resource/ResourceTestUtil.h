@@ -12,29 +12,11 @@
 #include <vector>
 
 #include "resource/ArchiveFormat.h"
+#include "support/TempDir.h"
 
 namespace restest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-res-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-        mPath = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
-    }
-    // Ends in a separator, as the archive reader wants its folder.
-    std::string Folder() const { return mPath + "/"; }
-    std::string Path(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
+using TempDir = support::TempDir;
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

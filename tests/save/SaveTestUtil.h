@@ -12,7 +12,7 @@
 #include "base/ByteIO.h"
 #include "save/SaveData.h"
 #include "format/Scramble.h"
-#include "shell/MainWindow.h"
+#include "shell/MainWindowLocal.h"  // the installation path of this run
 
 class SaveTest : public ::testing::Test {
 protected:

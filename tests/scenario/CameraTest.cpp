@@ -12,7 +12,7 @@
 #include "image/Spline.h"
 #include "image/Vector.h"
 #include "image/VertexSet.h"
-#include "shell/MainWindow.h"
+#include "shell/NullMainWindow.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         mWindow.SetMoveTime(30);
     }
     void TearDown() override { gpMainWindow = mSaved; }
-    CMainWindow mWindow;
+    CNullMainWindow mWindow;
     CMainWindow* mSaved = nullptr;
 };
 

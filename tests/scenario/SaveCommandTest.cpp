@@ -13,7 +13,7 @@
 #include "SnrTestFile.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrBaseScreen.h"
-#include "scenario/SnrServices.h"
+#include "shell/MainWindow.h"
 
 using snrtest::File;
 using snrtest::Params;
@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(mScreen->ReadScenario("T"));
         mScreen->Move();
     }
-    CSaveData* Save() const { return GetSnrSaveData(); }
+    CSaveData* Save() const { return gpMainWindow->GetSaveData(); }
 
     std::unique_ptr<CDIBSnrBaseScreen> mScreen;
 };

@@ -65,7 +65,7 @@ protected:
         Press({});
     }
     // Frames run until the command at `pos` is reached or `limit` frames.
-    int Value(int i) { return GetSnrSaveData()->mValues[size_t(i)]; }
+    int Value(int i) { return gpMainWindow->GetSaveData()->mValues[size_t(i)]; }
     void TearDown() override {
         mScreen.reset();
         GameFixture::TearDown();
@@ -149,7 +149,7 @@ TEST_F(InterpreterTest, InputEndsAWaitOnlyWhenAllowed) {
         f.Cmd(kMOV, Nums({1, 1}));
         f.Cmd(kMWO);
         Start(f);
-        GetSnrSaveData()->mValues[1] = 0;
+        gpMainWindow->GetSaveData()->mValues[1] = 0;
         Frame();
         Frame();
         for (int i = 0; i < 50; ++i) Frame();  // no limit: time alone never ends it
@@ -226,7 +226,7 @@ TEST_F(InterpreterTest, BranchesFollowTheirConditions) {
 }
 
 TEST_F(InterpreterTest, RandomStaysInItsRangeAndANewStoryClearsGameVariables) {
-    CSaveData* save = GetSnrSaveData();
+    CSaveData* save = gpMainWindow->GetSaveData();
     save->mValues[5] = 9;
     save->mValues[1500] = 42;
     File f;
@@ -286,7 +286,7 @@ TEST_F(InterpreterTest, LayerCommandsChangeTheHiddenSet) {
     EXPECT_EQ(p.action, 5);
     EXPECT_EQ(mScreen->GetVVram()->GetHiddenLayer(4)->GetProp().action, 0);
     EXPECT_EQ(mScreen->GetVVram()->GetHiddenLayer(5)->GetProp().image, nullptr);
-    EXPECT_EQ(GetSnrSaveData()->GetImage(7), nullptr);
+    EXPECT_EQ(gpMainWindow->GetSaveData()->GetImage(7), nullptr);
     EXPECT_FALSE(mScreen->IsHalted());
 }
 
@@ -320,7 +320,7 @@ TEST_F(InterpreterTest, LoadsAnotherScenarioFile) {
     Start(f);
     Frame();
     EXPECT_EQ(Value(2), 5);
-    EXPECT_STREQ(GetSnrSaveData()->mScenarioName.data(), "NEXT");
+    EXPECT_STREQ(gpMainWindow->GetSaveData()->mScenarioName.data(), "NEXT");
 }
 
 TEST_F(InterpreterTest, BadScenariosEndTheProgramWithTheirReport) {
@@ -353,7 +353,7 @@ TEST_F(InterpreterTest, BadScenariosEndTheProgramWithTheirReport) {
         f.Cmd(kMOV, Nums({1, 1}));
         f.Cmd(kMWO);
         Start(f);
-        GetSnrSaveData()->mValues[1] = 0;
+        gpMainWindow->GetSaveData()->mValues[1] = 0;
         gpMainWindow->SetForceClose(false);
         testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) Frame();

@@ -31,12 +31,12 @@ protected:
         AddPicture("PIC", 6, 4, Pic);
         mVVram = std::make_unique<CDIBSnrVVram>();
         ASSERT_TRUE(mVVram->Initialize());
-        mPic = GetSnrSpriteCache()->Read("PIC");
+        mPic = gpMainWindow->GetSpriteCache()->Read("PIC");
         ASSERT_NE(mPic, nullptr);
     }
     void TearDown() override {
         mVVram.reset();
-        if (mPic) GetSnrSpriteCache()->Free(mPic);
+        if (mPic) gpMainWindow->GetSpriteCache()->Free(mPic);
         GameFixture::TearDown();
     }
     // A black 800 × 600 surface with `draw` applied: the expected page.
@@ -142,7 +142,7 @@ TEST_F(LayerTest, HiddenChangesShowOnlyAfterTheSwapWhichRestoresDefaults) {
     CDIBSnrLayer* layer = mVVram->GetHiddenLayer(5);
     layer->SetImage("PIC");
     layer->SetPos(10, 20, 0);
-    EXPECT_EQ(GetSnrSpriteCache()->GetRefCount(mPic), 2);
+    EXPECT_EQ(gpMainWindow->GetSpriteCache()->GetRefCount(mPic), 2);
     mVVram->Move(false);
     EXPECT_EQ(mVVram->GetShownImage()->GetBits()[20 * 800 + 10], 0u);
     EXPECT_EQ(mVVram->GetShownSet(), 0);
@@ -163,7 +163,7 @@ TEST_F(LayerTest, HiddenChangesShowOnlyAfterTheSwapWhichRestoresDefaults) {
     // A second transition gives the picture back to the cache and, with an
     // empty hidden set, ends on a black screen.
     RunOverlapToEnd();
-    EXPECT_EQ(GetSnrSpriteCache()->GetRefCount(mPic), 1);
+    EXPECT_EQ(gpMainWindow->GetSpriteCache()->GetRefCount(mPic), 1);
     EXPECT_EQ(mVVram->GetShownImage()->GetBits()[20 * 800 + 10], 0u);
 }
 
@@ -252,7 +252,7 @@ TEST_F(LayerTest, MovieRecordsAreTenBytesLonger) {
     rec[70] = 33;  // x after the rate and the pause flag
     CDIBSnrLayer layer;
     layer.Initialize();
-    layer.SetSpriteCache(GetSnrSpriteCache());
+    layer.SetSpriteCache(gpMainWindow->GetSpriteCache());
     ASSERT_EQ(layer.Load(rec), rec.data() + 110);
     EXPECT_EQ(layer.GetProp().x, 33);
     EXPECT_EQ(layer.GetProp().image, nullptr);

@@ -16,8 +16,8 @@
 #include "platform/Platform.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrBaseScreen.h"
-#include "scenario/SnrServices.h"
 #include "shell/MainWindow.h"
+#include "support/Engine.h"
 #include "sound/BGMBuffer.h"
 #include "sound/DSound.h"
 #include "sound/SEBuffer.h"
@@ -62,20 +62,15 @@ protected:
         o.headless = true;
         o.fixedStep = true;
         ASSERT_TRUE(plat::Startup(o));
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        gpMainWindow = new CMainWindow();
         RunOptions run;
         run.audioOut = mDir / "out.wav";
-        ASSERT_TRUE(gpMainWindow->Create(run));
-        ASSERT_NE(gpMainWindow->GetDSound(), nullptr);
+        ASSERT_TRUE(mWindow.Create(mDir.Path(), run));
+        ASSERT_NE(mWindow.Get()->GetDSound(), nullptr);
         gpMainWindow->SetMoveTime(30);
     }
     void TearDown() override {
         mScreen.reset();
-        ReleaseSnrServices();
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
+        mWindow.Destroy();
         plat::Shutdown();
     }
 
@@ -92,7 +87,7 @@ protected:
         for (auto& k : input->keys) k.pressed = k.down = false;
         for (int k : keys) input->keys[size_t(k)].pressed = input->keys[size_t(k)].down = true;
         for (int k : held) input->keys[size_t(k)].down = true;
-        gpMainWindow->GetDSound()->Pump(30);
+        mWindow.Get()->GetDSound()->Pump(30);
         Se()->Move(30);
         Bgm()->Move(30);
         Voice()->Move(30);
@@ -109,12 +104,13 @@ protected:
         return n;
     }
     uint32_t Pos() const { return mScreen->GetBuffer()->GetPos(); }
-    CSaveData* Save() const { return GetSnrSaveData(); }
+    CSaveData* Save() const { return gpMainWindow->GetSaveData(); }
     static CBGMBuffer* Bgm() { return gpMainWindow->GetBGMBuffer(); }
     static CVoiceBuffer* Voice() { return gpMainWindow->GetVoiceBuffer(); }
     static CSEBuffer* Se() { return gpMainWindow->GetSEBuffer(); }
 
     testutil::TempDir mDir;
+    support::MainWindowScope mWindow;
     std::unique_ptr<CDIBSnrBaseScreen> mScreen;
 };
 

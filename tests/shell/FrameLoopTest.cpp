@@ -4,35 +4,19 @@
 #include "game/RootFlow.h"
 #include "platform/Platform.h"
 #include "shell/MainWindow.h"
+#include "support/Engine.h"
 
 namespace {
 
 // A main window over an empty game folder on the virtual clock.
-class FrameLoopTest : public ::testing::Test {
+class FrameLoopTest : public support::EngineFixture {
 protected:
-    void SetUp() override {
-        testutil::MakeEmptyGame(mDir.Path());
-        plat::Options o;
-        o.headless = true;
-        o.fixedStep = true;
-        ASSERT_TRUE(plat::Startup(o));
-        gInstallPath = mDir.Path();
-        gIniPath = gInstallPath + "Novel.ini";
-        gpMainWindow = new CMainWindow();
-        ASSERT_TRUE(gpMainWindow->Create(RunOptions{}));
-    }
-    void TearDown() override {
-        delete gpMainWindow;
-        gpMainWindow = nullptr;
-        plat::Shutdown();
-    }
     // Advances the virtual clock to `ms` after the last frame's start and runs OnIdle.
     void FrameAfter(uint32_t ms) {
         int32_t ahead = int32_t(plat::Now() - gpMainWindow->GetLastTime());
         if (int32_t(ms) > ahead) plat::WaitMessage(ms - uint32_t(ahead));
         gpMainWindow->OnIdle();
     }
-    testutil::TempDir mDir;
 };
 
 }  // namespace

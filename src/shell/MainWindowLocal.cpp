@@ -1,0 +1,587 @@
+#include "shell/MainWindowLocal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+
+#include "game/BGMRootFlowMusic.h"
+#include "game/Input.h"
+#include "game/RootFlow.h"
+#include "platform/File.h"
+#include "platform/Profile.h"
+#include "resource/FileJoin.h"
+#include "resource/SpriteCache.h"
+#include "save/SaveData.h"
+#include "effect/DIBOverlap.h"
+#include "shell/NullMainWindow.h"
+#include "message/MesVoice.h"
+#include "message/SnrScreen.h"
+#include "scenario/DIBSnrBaseScreen.h"
+#include "game/BackBuffer.h"
+#include "scenario/DebugMonitor.h"
+#include "shell/Screenshot.h"
+#include "base/Trace.h"
+#include "sound/BGMBuffer.h"
+#include "sound/DSound.h"
+#include "sound/SEBuffer.h"
+#include "sound/VoiceBuffer.h"
+
+std::string gInstallPath;
+std::string gIniPath;
+
+namespace {
+
+struct ArchiveName {
+    const char* name;
+    const char* ext;
+};
+constexpr ArchiveName kArchives[CMainWindow::kArchiveCount] = {
+    {"DATA", ".DAT"}, {"MGD", ".MGD"}, {"MSD", ".MSD"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
+};
+
+// Builds the first screen: the story's first scenario "START" until the
+// title screen takes this place.
+CDIBBaseScreen* GetStartGameScreen() {
+    Trace("GetStartGameScreen");
+    return CDIBSnrScreen::CreateForScenario("START");
+}
+
+}  // namespace
+
+CMainWindowLocal::CMainWindowLocal() {
+    Trace("CMainWindow::CMainWindowLocal");
+    mCursorList.fill({});
+}
+
+CMainWindowLocal::~CMainWindowLocal() {
+    Trace("CMainWindow::~CMainWindowLocal");
+    if (!mDestroyed && plat::HasMainWindow()) {
+        plat::DestroyMainWindow();
+        OnDestroy();
+    }
+}
+
+CFileJoin* CMainWindowLocal::GetFileJoin(int index) const {
+    Trace("CMainWindow::GetFileJoin");
+    if (index < 0 || index >= kArchiveCount || !mpFileJoin[size_t(index)]) return NullMainWindow().GetFileJoin(index);
+    return mpFileJoin[size_t(index)].get();
+}
+
+bool CMainWindowLocal::Create(const RunOptions& options) {
+    Trace("CMainWindow::Create");
+    mRunOptions = options;
+
+    // Window position: centred on the desktop unless "Pos" says otherwise.
+    plat::DisplayMode desktop;
+    const bool haveDesktop = plat::GetDesktopMode(desktop);
+    int x = haveDesktop ? (desktop.width - 800) / 2 : 0;
+    int y = haveDesktop ? (desktop.height - 600) / 2 : 0;
+    char def[64];
+    std::snprintf(def, sizeof def, "%d,%d", x, y);
+    std::string pos = plat::GetProfileString("MainWindow", "Pos", def, gIniPath);
+    if (std::sscanf(pos.c_str(), "%d,%d", &x, &y) != 2) std::sscanf(def, "%d,%d", &x, &y);
+
+    for (int i = 0; i < kArchiveCount; ++i) {
+        mpFileJoin[size_t(i)] = std::make_unique<CFileJoin>();
+        if (!mpFileJoin[size_t(i)]->Initialize(gInstallPath.c_str(), kArchives[i].name, kArchives[i].ext)) {
+            ErrorMsg("MainWindow:FileJoin\n連結ファイル %s を読み込めません。", kArchives[i].name);
+            plat::PostMessage(plat::WM_CLOSE);
+            return false;
+        }
+    }
+
+    // Settings and saved state; the extended settings come from "Novel.ini".
+    mpSaveData = std::make_unique<CSaveData>();
+    mpSaveData->Initialize();
+    mpSaveData->ReadConfigEx();
+    mAltAndEnterSetting = mpSaveData->mConfigEx.altAndEnter != 0;
+    SetTransitionFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
+
+    // Display modes: a window needs a desktop of at least 850 × 650 at 16 bits;
+    // full screen needs an 800 × 600 mode at the desktop's refresh rate.
+    if (!haveDesktop) return false;
+    mWindowAllowed = desktop.width >= 850 && desktop.height >= 650 && desktop.bitsPerPixel >= 16;
+    mFullModeFound = false;
+    for (int depth : {32, 24, 16}) {
+        plat::DisplayMode m;
+        for (int i = 0; plat::EnumDisplayMode(i, m); ++i) {
+            if (m.width == 800 && m.height == 600 && m.bitsPerPixel >= depth &&
+                m.refreshRate == desktop.refreshRate) {
+                mFullModeFound = true;
+                break;
+            }
+        }
+        if (mFullModeFound) break;
+    }
+    if (!mFullModeFound && !mWindowAllowed) return false;
+    bool fullSetting = mpSaveData->mConfig.fullScreen != 0;
+    if (!fullSetting && !mWindowAllowed) fullSetting = true;
+    if (fullSetting && !mFullModeFound) fullSetting = false;
+    mFullScreen = fullSetting;
+    mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
+
+    if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
+    plat::MoveMainWindow(x, y);
+    mWindowRect = plat::GetMainWindowRect();
+
+    mpSpriteCache = std::make_unique<CSpriteCache>();
+    if (!mpSpriteCache->Initialize(GetFileJoin(1))) return false;
+    mpSaveData->SetSpriteCache(mpSpriteCache.get());
+
+    mpBackBuffer = std::make_unique<CBackBuffer>();
+    if (!mpBackBuffer->Initialize()) return false;
+
+    mpInput = std::make_unique<CInput>();
+    if (!mpInput->Initialize(GetFileJoin(0))) return false;
+
+    // The sound device is optional: without it every sound object runs silent.
+    mpDSound = std::make_unique<CDSound>();
+    if (!mpDSound->Initialize(this, 44100, 2, 16, mRunOptions.audioOut)) mpDSound.reset();
+    const GameConfig& config = mpSaveData->mConfig;
+    mpSEBuffer = std::make_unique<CSEBuffer>();
+    if (!mpSEBuffer->Initialize(mpDSound.get(), GetFileJoin(3))) return false;
+    if (!config.seOn) mpSEBuffer->SetMute(true);
+    mpSEBuffer->SetVolume(config.seVolume);
+    mpBGMBuffer = std::make_unique<CBGMBuffer>();
+    if (!mpBGMBuffer->Initialize(mpDSound.get(), GetFileJoin(4))) return false;
+    if (!config.bgmOn) mpBGMBuffer->SetMute(true);
+    mpBGMBuffer->SetVolume(config.bgmVolume);
+    mpBGMBuffer->SetFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
+    mpBGMBuffer->SetSmallVolumeSetting(mpSaveData->mConfigEx.bgmSmallVolume != 0);
+    mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
+    if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
+    if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
+    mpVoiceBuffer->SetVolume(config.voiceVolume);
+
+    // Message lines speak through the voice player; without a device they stay silent.
+    mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
+
+    mCursorNo = 0;
+    for (int i = 0; i < 256; ++i) SetCursorList(i, 0);
+    ChangeCursor(0);
+
+    if (mFullScreen) SetDisplayMode(1);
+    StartGame();
+    plat::ShowMainWindow(true);
+
+    const int attach = plat::GetProfileInt("MainWindow", "DebugWndAttach", 0, gIniPath);
+    mpDebug = std::make_unique<CDebugMonitor>();
+    if (mpDebug->Load(gInstallPath + "OVDebug.so"))
+        mpDebug->OVDInitialize(attach != 0 ? reinterpret_cast<void*>(this) : nullptr);
+    return true;
+}
+
+CDIBBaseScreen* CMainWindowLocal::CreateTitleScreen() {
+    Trace("CMainWindow::CreateTitleScreen");
+    return nullptr;  // the game has no title screen yet
+}
+
+bool CMainWindowLocal::StartGame() {
+    Trace("CMainWindow::StartGame");
+    mpRootFlow = std::make_unique<CRootFlow>();
+    if (mpBGMBuffer) {
+        mpFlowMusic = std::make_unique<CBGMRootFlowMusic>(mpBGMBuffer.get());
+        mpRootFlow->SetMusic(mpFlowMusic.get());
+    }
+    bool ok = mpRootFlow->Initialize();
+    CDIBBaseScreen* screen = nullptr;
+    if (ok && !mRunOptions.startScenario.empty())
+        screen = CDIBSnrScreen::CreateForScenario(mRunOptions.startScenario.c_str());
+    else if (ok)
+        screen = GetStartGameScreen();
+    if (screen) {
+        EffectParam effect;
+        screen->GetCallEffectParam(&effect);
+        if (effect.Kind() == 0) {
+            effect.SetKind(1);
+            effect.SetValue(1);
+        }
+        mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, screen, false);
+    }
+    mGameActive = true;
+    mLastTime = plat::Now();
+    if (!ok || !screen) {
+        mForceClose = true;
+        plat::PostMessage(plat::WM_CLOSE);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindowLocal::CloseWindow(bool force) {
+    Trace("CMainWindow::CloseWindow");
+    if (force) mForceClose = true;
+    plat::PostMessage(plat::WM_CLOSE);
+}
+
+void CMainWindowLocal::EndGame() {
+    Trace("CMainWindow::EndGame");
+    mpRootFlow.reset();
+}
+
+void CMainWindowLocal::PauseGame(bool pause) {
+    Trace("CMainWindow::PauseGame");
+    if (pause) {
+        if (++mPauseCount > 1) return;
+    } else {
+        if (--mPauseCount > 0) return;
+    }
+    if (mpSEBuffer) mpSEBuffer->SetPause(pause);
+    if (mpBGMBuffer) mpBGMBuffer->SetPause(pause);
+    if (mpVoiceBuffer) mpVoiceBuffer->SetPause(pause);
+    mPause = pause;
+    mLastTime = plat::Now();
+}
+
+void CMainWindowLocal::ResetLossTime() {
+    Trace("CMainWindow::ResetLossTime");
+    mLossTime = 0;
+    mLastTime = plat::Now();
+}
+
+int CMainWindowLocal::PlaySysSE(int index) {
+    Trace("CMainWindow::PlaySysSE");
+    if (index < 0 || index > 2 || mSysSE[size_t(index)] == 0 || !mpSEBuffer) return 0;
+    return mpSEBuffer->Play(mSysSE[size_t(index)], 0, false) ? 1 : 0;
+}
+
+void CMainWindowLocal::OnIdle() {
+    Trace("CMainWindow::OnIdle");
+    if (!mpRootFlow) return;
+    const uint32_t now = plat::Now();
+    const int32_t elapsed = int32_t(now - mLastTime);
+    if (elapsed >= 30) {
+        mLossTime = elapsed - 30;
+    } else if (!IsMovieShown()) {
+        // Too early: sleep out the rest of the period (a message wakes us)
+        // rather than spinning through the loop.
+        plat::WaitMessage(uint32_t(30 - elapsed));
+        return;
+    } else {
+        mLossTime = 0;
+    }
+    if (mLossTime > 30) mLossTime = 30;
+    mMoveTime = mLossTime + 30;
+    mLastTime = now;
+
+    if (!mPause) {
+        if (mGameActive) plat::BeginInputFrame(mFrameCount + 1);
+        mpInput->Poll();
+        if (ToggleByAltEnter()) {
+            // This frame moves and draws nothing.
+            mpBackBuffer->Present();
+            const uint32_t spent = plat::Now() - mLastTime;
+            if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+            return;
+        }
+        mpBackBuffer->BeginFrame();
+        if (mpDSound) mpDSound->Pump(uint32_t(mMoveTime));  // feeds a WAV sink; nothing on the card
+        mpSEBuffer->Move(uint32_t(mMoveTime));
+        mpBGMBuffer->Move(uint32_t(mMoveTime));
+        mpVoiceBuffer->Move(uint32_t(mMoveTime));
+        bool moved = false;
+        if (mGameActive) {
+            mpRootFlow->Move();
+            moved = true;
+            if (mGameActive) mpBackBuffer->BuildDirtyList();
+        }
+        if (mpRootFlow) mpRootFlow->Draw(mpBackBuffer->GetImage());
+        if (moved) {
+            ++mFrameCount;
+            AfterFrame();
+        }
+        mpBackBuffer->Present();
+    }
+
+    const uint32_t spent = plat::Now() - mLastTime;
+    if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+}
+
+// Alt+Enter (either Alt held, Enter pressed in this poll) toggles full screen
+// when the setting allows it. True when it did.
+bool CMainWindowLocal::ToggleByAltEnter() {
+    const KeyRecord* keys = mpInput->keys.data();
+    if (!mAltAndEnterSetting || !(keys[plat::VK_LMENU].down || keys[plat::VK_RMENU].down) ||
+        !keys[plat::VK_RETURN].pressed)
+        return false;
+    Trace("CMainWindow::ToggleByAltEnter");
+    WndProc(plat::UM_SETDISPLAYMODE, mFullScreen ? 0 : 1, 0);
+    if (mpSaveData) mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
+    return true;
+}
+
+namespace {
+// A real invalid store. The pointer is read from a volatile variable so the
+// optimiser cannot prove the store undefined and drop the whole branch; the
+// function stays out of the undefined-behaviour checker, which would end the
+// process before the crash guard sees the fault.
+int* volatile gNowhere = nullptr;
+__attribute__((noinline, no_sanitize("undefined"))) void DeliberateFault() { *gNowhere = 1; }
+}  // namespace
+
+// Run-mode aids after a frame that moved: screenshots, the frame limit and the
+// test-only fault.
+void CMainWindowLocal::AfterFrame() {
+    Trace("CMainWindow::AfterFrame");
+    for (const RunOptions::Shot& shot : mRunOptions.screenshots)
+        if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
+            plat::PrintError("novel: cannot write " + shot.path);
+    if (mRunOptions.faultFrame != 0 && mRunOptions.faultFrame == mFrameCount) {
+        DeliberateFault();  // tests check the crash log path
+    }
+    if (mRunOptions.maxFrames > 0 && mFrameCount == uint32_t(mRunOptions.maxFrames)) {
+        mForceClose = true;
+        plat::PostMessage(plat::WM_CLOSE);
+    }
+}
+
+bool CMainWindowLocal::SaveScreenshot(const std::string& path) const {
+    Trace("CMainWindow::SaveScreenshot");
+    if (!mpBackBuffer || !mpBackBuffer->GetImage()) return false;
+    const CDIBImage* img = mpBackBuffer->GetImage();
+    return WriteScreenshotPng(path, img->GetBits(), img->GetWidth(), img->GetHeight());
+}
+
+intptr_t CMainWindowLocal::WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    Trace("CMainWindow::WndProc");
+    switch (message) {
+        case plat::WM_CLOSE: OnClose(); return 0;
+        case plat::WM_DESTROY: OnDestroy(); return 0;
+        case plat::WM_ACTIVATE: OnActivate(wParam); return 0;
+        case plat::WM_ACTIVATEAPP: OnActivateApp(wParam != 0); return 0;
+        case plat::WM_PAINT: OnPaint(); return 0;
+        case plat::WM_ERASEBKGND:
+            if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+            return 0;
+        case plat::WM_MOVE:
+            if (!mFullScreen && !plat::IsMainWindowMinimized()) mWindowRect = plat::GetMainWindowRect();
+            return 0;
+        case plat::UM_SETDISPLAYMODE: SetDisplayMode(int(wParam)); return 0;
+        case plat::UM_SETCURSOR:
+        case plat::WM_SETCURSOR:
+            if (message == plat::UM_SETCURSOR && wParam) {
+                plat::ShowCursor(plat::CursorHandle(wParam));
+                mShownCursor = plat::CursorHandle(wParam);
+            }
+            return 0;
+        case plat::WM_CHAR:
+            if (mpInput) mpInput->OnChar(uint32_t(wParam));
+            return 0;
+        case plat::WM_MOUSEWHEEL:
+            if (mpInput)
+                mpInput->OnMouseWheel(int32_t(wParam & 0xFFFF), int16_t(uint16_t(wParam >> 16)),
+                                      int16_t(uint16_t(lParam & 0xFFFF)), int16_t(uint16_t(lParam >> 16)));
+            return 0;
+        case plat::WM_SYSCHAR: return 0;
+        case plat::WM_SYSCOMMAND: return 0;
+        default: return 0;
+    }
+}
+
+void CMainWindowLocal::OnPaint() {
+    Trace("CMainWindow::OnPaint");
+    if (mpBackBuffer) mpBackBuffer->Present();
+}
+
+void CMainWindowLocal::OnClose() {
+    Trace("CMainWindow::OnClose");
+    if (mForceClose || !mpRootFlow || !mpRootFlow->GetCurrentScreen()) {
+        plat::DestroyMainWindow();
+        OnDestroy();
+        return;
+    }
+    PauseGame(true);
+    bool deactivated = false;
+    if (mFullScreen) {
+        ChangeActivate(false);
+        deactivated = true;
+    }
+    const int answer = plat::MessageBox("終了しますか？", kCaption, plat::MbKind::Question);
+    if (answer != plat::IDYES) {
+        if (deactivated) plat::ShowMainWindow(true);
+        PauseGame(false);
+        return;
+    }
+    EndGame();
+    plat::DestroyMainWindow();
+    OnDestroy();
+}
+
+void CMainWindowLocal::OnDestroy() {
+    Trace("CMainWindow::OnDestroy");
+    if (mDestroyed) return;
+    mDestroyed = true;
+    if (mpDebug && mpDebug->IsLoaded()) {
+        mpDebug->OVDRelease();
+        mpDebug->Unload();
+    }
+    EndGame();
+    char pos[64];
+    std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+    plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
+    if (mpSaveData) {
+        mpSaveData->WriteConfigEx();
+        mpSaveData->SaveConfig();
+        // The save data gives its pictures back to the cache, so it goes first.
+        mpSaveData.reset();
+    }
+    mpMesVoice.reset();
+    mpVoiceBuffer.reset();
+    mpFlowMusic.reset();
+    mpBGMBuffer.reset();
+    for (int32_t& h : mSysSE) {
+        if (h && mpSEBuffer) mpSEBuffer->Free(h);
+        h = 0;
+    }
+    mpSEBuffer.reset();
+    mpDSound.reset();
+    mpInput.reset();
+    mpBackBuffer.reset();
+    mpSpriteCache.reset();
+    for (auto& archive : mpFileJoin) archive.reset();
+    for (CursorEntry& c : mCursorList) c = {};
+    plat::PostMessage(plat::WM_QUIT, 0);
+}
+
+void CMainWindowLocal::OnActivate(intptr_t wParam) {
+    Trace("CMainWindow::OnActivate");
+    const bool lowActive = (wParam & 0xFFFF) != 0;
+    const bool minimized = ((wParam >> 16) & 0xFFFF) != 0;
+    const bool active = lowActive && !minimized;
+    const bool nonePause = mpSaveData && mpSaveData->mConfigEx.nonePause != 0;
+    if (active != mWasActive) {
+        // Each activation starts with 500 ms in which all input reads as released.
+        if (mpInput) mpInput->SetActive(active);
+        if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+        // Sound stops while another window is active, unless the player asked otherwise.
+        // Pause and resume stay paired, so the players' pause nesting never goes below zero.
+        if (!nonePause && !active != mMediaPaused) {
+            mMediaPaused = !active;
+            if (mpSEBuffer) mpSEBuffer->SetPause(mMediaPaused);
+            if (mpBGMBuffer) mpBGMBuffer->SetPause(mMediaPaused);
+            if (mpVoiceBuffer) mpVoiceBuffer->SetPause(mMediaPaused);
+        }
+    }
+    if (!lowActive) {
+        mWindowActive = false;
+        if (!mAppActive) ChangeActivate(false);
+    } else if (!minimized) {
+        mWindowActive = true;
+        if (mAppActive) ChangeActivate(true);
+    }
+    mWasActive = active;
+    if (!nonePause) mGameActive = active;
+}
+
+void CMainWindowLocal::OnActivateApp(bool active) {
+    Trace("CMainWindow::OnActivateApp");
+    mAppActive = active;
+    if (active && mWindowActive) ChangeActivate(true);
+    if (!active && !mWindowActive) ChangeActivate(false);
+}
+
+void CMainWindowLocal::ChangeActivate(bool active) {
+    Trace("CMainWindow::ChangeActivate");
+    if (active) {
+        if (mInactive == 0) return;
+        if (mRestoreFull) {
+            SetDisplayMode(1);
+            mRestoreFull = false;
+        }
+        mInactive = 0;
+    } else {
+        if (mInactive == 1) return;
+        if (mFullScreen) {
+            SetDisplayMode(0);
+            plat::MinimizeMainWindow();
+            mRestoreFull = true;
+        }
+        mInactive = 1;
+    }
+}
+
+void CMainWindowLocal::SetDisplayMode(int mode) {
+    Trace("CMainWindow::SetDisplayMode");
+    if (mode == 1) {
+        if (mDisplayState != 1 && plat::HasMainWindow()) {
+            plat::SetFullScreen(true);
+            plat::Sleep(100);
+            mDisplayState = 1;
+        }
+        mFullScreen = true;
+    } else {
+        if (mDisplayState != 0) {
+            const bool ok = plat::SetFullScreen(false);
+            plat::Sleep(100);
+            mDisplayState = 0;
+            (void)ok;
+        }
+        mFullScreen = false;
+        plat::MoveMainWindow(mWindowRect.left, mWindowRect.top);
+    }
+    if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
+}
+
+void CMainWindowLocal::SetCursorList(int index, int systemCursor) {
+    Trace("CMainWindow::SetCursorList");
+    if (index < 0 || index > 255) return;
+    if (systemCursor < 0 || systemCursor > 15) systemCursor = 0;
+    CursorEntry& e = mCursorList[size_t(index)];
+    e.handle = plat::LoadSystemCursor(systemCursor);
+    e.kind = 1;
+    e.systemId = systemCursor;
+    e.name.clear();
+    if (index == mCursorNo && e.handle) plat::PostMessage(plat::UM_SETCURSOR, e.handle);
+}
+
+void CMainWindowLocal::SetCursorList(int index, const char* fileName) {
+    Trace("CMainWindow::SetCursorList");
+    if (index < 0 || index > 255 || !fileName) return;
+    CursorEntry& e = mCursorList[size_t(index)];
+    e.handle = ReadCursor(fileName);
+    e.kind = 0;
+    e.name = std::string(fileName).substr(0, 63);
+    if (index == mCursorNo && e.handle) plat::PostMessage(plat::UM_SETCURSOR, e.handle);
+}
+
+plat::CursorHandle CMainWindowLocal::ReadCursor(const char* name) {
+    Trace("CMainWindow::ReadCursor");
+    CFileJoin* data = GetFileJoin(0);
+    std::vector<uint8_t> bytes;
+    if (!data || !data->ReadWhole(name, bytes)) return 0;
+    std::string tmp = plat::MakeTempFile(gInstallPath, "LCP");
+    if (tmp.empty()) return 0;
+    plat::CursorHandle h = 0;
+    if (plat::WriteFileAtomic(tmp, bytes)) h = plat::LoadCursorFile(tmp);
+    plat::RemoveFile(tmp);
+    return h;
+}
+
+void CMainWindowLocal::ChangeCursor(int index) {
+    Trace("CMainWindow::ChangeCursor");
+    if (index < 0 || index > 255) return;
+    int cx, cy;
+    if (mpInput) {
+        cx = mpInput->cursor.x;
+        cy = mpInput->cursor.y;
+    } else {
+        plat::CursorPos(cx, cy);
+    }
+    if (cx < 0 || cy < 0 || cx > 800 || cy > 600) return;
+    const CursorEntry& cur = mCursorList[size_t(mCursorNo)];
+    const CursorEntry& next = mCursorList[size_t(index)];
+    if (cur.handle && next.handle != mShownCursor) plat::PostMessage(plat::UM_SETCURSOR, next.handle);
+    mCursorNo = index;
+}
+
+void CMainWindowLocal::ShowError(const std::string& text) {
+    Trace("CMainWindow::ShowError");
+    bool deactivated = false;
+    if (mFullScreen) {
+        ChangeActivate(false);
+        deactivated = true;
+    }
+    plat::MessageBox(text, kCaption, plat::MbKind::Error);
+    if (deactivated) plat::ShowMainWindow(true);
+}
