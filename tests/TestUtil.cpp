@@ -1,6 +1,6 @@
 #include "TestUtil.h"
 
-#include "scenario/SnrTestFile.h"
+#include "support/ScenarioFile.h"
 
 #include <sys/wait.h>
 

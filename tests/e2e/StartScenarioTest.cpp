@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario/SnrTestFile.h"
+#include "support/ScenarioFile.h"
 #include "TestUtil.h"
 #include "image/DIBImage.h"
 #include "resource/MgdFormat.h"

@@ -10,7 +10,7 @@
 #include "resource/FileJoin.h"
 #include "format/MD5.h"
 #include "format/Scramble.h"
-#include "scenario/SnrTestFile.h"
+#include "support/ScenarioFile.h"
 
 using snrtest::Params;
 

@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "base/ByteIO.h"
+#include "support/Builders.h"
 
 namespace gametest {
 
@@ -35,30 +36,6 @@ public:
     }
 };
 
-// A Windows bitmap file: 14-byte file header, 40-byte information header,
-// 256 palette entries, then rows of `width` bytes (bits 8) or more.
-// `pixel(x, y)` gives the region number of screen row y (0 = top).
-template <class Pixel>
-std::vector<uint8_t> MakeBitmap(int32_t width, int32_t height, uint16_t bits, Pixel pixel) {
-    const int32_t rows = height < 0 ? -height : height;
-    const uint32_t bytesPerPixel = bits / 8 ? bits / 8 : 1;
-    const size_t rowBytes = size_t(width) * bytesPerPixel;
-    std::vector<uint8_t> f(1078 + rowBytes * size_t(rows), 0);
-    f[0] = 'B';
-    f[1] = 'M';
-    byteio::Put32(&f[2], uint32_t(f.size()));
-    byteio::Put32(&f[10], 1078);
-    byteio::Put32(&f[14], 40);
-    byteio::Put32(&f[18], uint32_t(width));
-    byteio::Put32(&f[22], uint32_t(height));
-    byteio::Put16(&f[26], 1);
-    byteio::Put16(&f[28], bits);
-    for (int32_t j = 0; j < rows; ++j) {
-        const int32_t screenRow = height > 0 ? rows - 1 - j : j;  // positive height: bottom-up
-        for (int32_t x = 0; x < width; ++x)
-            f[1078 + size_t(j) * rowBytes + size_t(x) * bytesPerPixel] = uint8_t(pixel(x, screenRow));
-    }
-    return f;
-}
+using support::MakeBitmap;
 
 }  // namespace gametest

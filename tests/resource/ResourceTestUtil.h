@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resource/ArchiveFormat.h"
+#include "support/Builders.h"
 #include "support/TempDir.h"
 
 namespace restest {
@@ -31,27 +32,7 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 
 inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-struct FileData {
-    std::string name;
-    std::vector<uint8_t> data;
-};
-
-// A whole archive in memory, laid out as the packing tool lays it out.
-inline std::vector<uint8_t> BuildArchive(archive::Format format, std::vector<FileData> files) {
-    // Sorted the way Layout sorts (stable, same order), so entries and files pair by index.
-    std::stable_sort(files.begin(), files.end(), [](const FileData& a, const FileData& b) {
-        return archive::CompareName(a.name, b.name) < 0;
-    });
-    std::vector<archive::Entry> entries;
-    for (const FileData& f : files) entries.push_back({f.name, f.data.size(), 0});
-    std::vector<uint8_t> out;
-    std::string error;
-    EXPECT_TRUE(archive::Layout(format, entries, out, error)) << error;
-    for (size_t i = 0; i < entries.size() && i < files.size(); ++i) {
-        EXPECT_EQ(out.size(), entries[i].offset);
-        out.insert(out.end(), files[i].data.begin(), files[i].data.end());
-    }
-    return out;
-}
+using support::BuildArchive;
+using support::FileData;
 
 }  // namespace restest

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "SaveTestUtil.h"
-#include "../scenario/SnrTestFile.h"
+#include "support/ScenarioFile.h"
 #include "platform/File.h"
 #include "resource/FileJoin.h"
 

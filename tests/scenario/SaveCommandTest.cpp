@@ -10,7 +10,7 @@
 #include <string>
 
 #include "SnrTestEnv.h"
-#include "SnrTestFile.h"
+#include "support/ScenarioFile.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "shell/MainWindow.h"

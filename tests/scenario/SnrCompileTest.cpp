@@ -11,7 +11,7 @@
 
 #include "format/Scramble.h"
 #include "format/SnrBuffer.h"
-#include "scenario/SnrTestFile.h"
+#include "support/ScenarioFile.h"
 
 namespace fs = std::filesystem;
 using snrtest::Params;

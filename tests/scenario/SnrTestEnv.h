@@ -1,6 +1,5 @@
 #pragma once
-// The engine fixture with compiled scenarios (MSD) and key presses for the
-// interpreter tests.
+// The engine fixture with key presses for the interpreter tests.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SnrTestFile.h"
+#include "support/ScenarioFile.h"
 #include "TestUtil.h"
 #include "game/Input.h"
 #include "platform/Platform.h"
@@ -21,16 +20,12 @@ namespace snrenv {
 
 class GameFixture : public support::EngineFixture {
 protected:
-    void AddScenario(const std::string& name, const snrtest::File& file) {
-        testutil::WriteFile(mDir / ("MSD/" + name + ".MSD"), file.Bytes());
-    }
     // Marks keys as pressed in this frame's poll (or releases them all).
     void Press(std::initializer_list<int> keys) {
         CInput* input = gpMainWindow->GetInput();
         for (auto& k : input->keys) k.pressed = false;
         for (int k : keys) input->keys[size_t(k)].pressed = true;
     }
-
 };
 
 }  // namespace snrenv

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "SnrTestFile.h"
+#include "support/ScenarioFile.h"
 #include "TestUtil.h"
 #include "game/Input.h"
 #include "platform/Platform.h"

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "shell/MainWindowLocal.h"
+#include "support/Builders.h"
+#include "support/ScenarioFile.h"
 #include "support/TempDir.h"
 
 namespace support {
@@ -53,6 +55,16 @@ protected:
     void AddPicture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& pixel);
     // Any file of the game folder, by its path inside it ("MSD/T.MSD").
     void AddFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // A compiled scenario "MSD/<name>.MSD".
+    void AddScenario(const std::string& name, const snrtest::File& file) {
+        AddFile("MSD/" + name + ".MSD", file.Bytes());
+    }
+    // An 800 × 600 hit map "DATA/<name>" whose region numbers come from
+    // `region(x, y)`.
+    template <class Region>
+    void AddHitMap(const std::string& name, Region region) {
+        AddFile("DATA/" + name, MakeBitmap(800, 600, 8, region));
+    }
     // Error reports of this test so far.
     const std::vector<std::string>& Errors() const { return gpMainWindow->GetErrorLog(); }
 

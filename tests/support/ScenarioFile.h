@@ -1,5 +1,6 @@
 #pragma once
-// Builds compiled scenario files byte by byte for the reader tests.
+// Builds compiled scenario files byte by byte: commands with their typed
+// parameters, the text and label areas, for the reader and interpreter tests.
 
 #include <cstdint>
 #include <cstring>
