@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/SnrCommandList.h"
+
 class CFileJoin;
 
 // A parameter is named by the address of its type byte inside the current
@@ -56,7 +58,7 @@ public:
     static constexpr int kStringCount = 256;
     static constexpr size_t kStringSize = 64;
     static constexpr size_t kSaveHeaderSize = 72;  // name, position, count
-    static constexpr uint16_t kCmdEnd = 10000;
+    static constexpr uint16_t kCmdEnd = SnrCmd("END");
 
     // Parameter type bytes.
     enum : uint8_t { kTypeValue = 1, kTypeVar = 2, kTypeText = 3, kTypeExpr = 4, kTypeString = 5 };

@@ -16,7 +16,7 @@ class CSpriteCache;
 class CDIBSnrScreen : public CDIBSnrBaseScreen {
 public:
     static constexpr size_t kSaveBlockSize = 56;
-    static constexpr uint16_t kCmdSETCHARID = 7000;
+    static constexpr uint16_t kCmdSETCHARID = SnrCmd("SETCHARID");
     // Initialisation record fields.
     enum : size_t { kRecLoadFlag = 0, kRecSlot = 4, kRecFileName = 8, kRecMusic = 264 };
 

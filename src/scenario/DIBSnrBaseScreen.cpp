@@ -144,10 +144,8 @@ void CDIBSnrBaseScreen::Move() {
             ++count;
             if (monitor) monitor->OVDOnSnrCmdChange(int32_t(mpBuffer->GetPos()));
             if (!mCmdContinue || mHalted || count >= kFrameCommandLimit) break;
-            // Jumps, branches and variable commands take well under a
-            // microsecond; after them the clock is read every 16th command.
-            const bool quick = (id >= 3 && id <= 6) || id == 9 || id == 10;
-            if ((!quick || (count & 15) == 0) && plat::Now() - start > kFrameBudget - 1) break;
+            // After quick commands the clock is read every 16th command.
+            if ((!IsQuickCommand(id) || (count & 15) == 0) && plat::Now() - start > kFrameBudget - 1) break;
         }
     }
     mLastCommandCount = count;
@@ -225,88 +223,6 @@ void CDIBSnrBaseScreen::MoveCmdEND() {
     gpMainWindow->CloseWindow(true);
     mActive = false;
     Stay();
-}
-
-// ---- dispatch -------------------------------------------------------------------
-
-void CDIBSnrBaseScreen::RunCommand(uint16_t id) {
-    Trace("CDIBSnrBaseScreen::RunCommand");
-    switch (id) {
-    case 1: MoveCmdLPT(); break;
-    case 2: MoveCmdLS(); break;
-    case 3: MoveCmdJP(); break;
-    case 4: MoveCmdONJP(); break;
-    case 5: MoveCmdMOV(); break;
-    case 6: MoveCmdIF(); break;
-    case 7: MoveCmdATIMES(); break;
-    case 8: MoveCmdAWAIT(); break;
-    case 9: MoveCmdRANDOM(); break;
-    case 10: MoveCmdCMPSTR(); break;
-    case 100: MoveCmdIMREAD(); break;
-    case 101: MoveCmdIMFREE(); break;
-    case 102: MoveCmdLYIMAGE(); break;
-    case 103: MoveCmdLYPOS(); break;
-    case 104: MoveCmdLYSIZE(); break;
-    case 105: MoveCmdLYCOLOR(); break;
-    case 106: MoveCmdLYBLEND(); break;
-    case 107: MoveCmdLYANTI(); break;
-    case 108: MoveCmdLYACTION(); break;
-    case 109: MoveCmdLYCAMSTATE(); break;
-    case 110: MoveCmdOVERLAP(); break;
-    case 111: MoveCmdCAMMOVE(); break;
-    case 112: MoveCmdCURSOR(); break;
-    case 113: MoveCmdMOVIE(); break;
-    case 200: MoveCmdBGMLIST(); break;
-    case 201: MoveCmdBGMPLAY(); break;
-    case 202: MoveCmdBGMSTOP(); break;
-    case 203: MoveCmdBGMWAIT(); break;
-    case 204: MoveCmdVOICELIST(); break;
-    case 205: MoveCmdVOICEPLAY(); break;
-    case 206: MoveCmdVOICESTOP(); break;
-    case 207: MoveCmdVOICEWAIT(); break;
-    case 208: MoveCmdSEPLAY(); break;
-    case 209: MoveCmdSESTOP(); break;
-    case 210: MoveCmdSEWAIT(); break;
-    case 211: MoveCmdSEREAD(); break;
-    case 212: MoveCmdSEFREE(); break;
-    case 1000: MoveCmdMSG(); break;
-    case 1001: MoveCmdMWO(); break;
-    case 1002: MoveCmdMWC(); break;
-    case 1003: MoveCmdSELECT(); break;
-    case 1004: MoveCmdCHKSCEXEC(); break;
-    case 1005: MoveCmdSUBTITLE(); break;
-    case 1006: MoveCmdSETCGFLAG(); break;
-    case 1007: MoveCmdSETSCENEFLAG(); break;
-    case 1008: MoveCmdSETMESSKIP(); break;
-    case 1009: MoveCmdSELITEM(); break;
-    case 2000: MoveCmdMESFTSIZE(); break;
-    case 2001: MoveCmdMESFTCOLOR(); break;
-    case 2002: MoveCmdMESFTBLOD(); break;
-    case 2003: MoveCmdMESFTSHADOW(); break;
-    case 2004: MoveCmdMESTXAREA(); break;
-    case 2005: MoveCmdMESTXKINSOKU(); break;
-    case 2006: MoveCmdMESTXDOWN(); break;
-    case 2007: MoveCmdMESNAME(); break;
-    case 2008: MoveCmdMESVPLAY(); break;
-    case 2009: MoveCmdMESVSTOP(); break;
-    case 2010: MoveCmdMESRUN(); break;
-    case 2011: MoveCmdBLOGSAVEBEGIN(); break;
-    case 2012: MoveCmdBLOGSAVEEND(); break;
-    case 2013: MoveCmdSELMAKE(); break;
-    case 2014: MoveCmdSELRUN(); break;
-    case 2015: MoveCmdACTMAKE(); break;
-    case 2016: MoveCmdACTFREE(); break;
-    case 2017: MoveCmdACTPLAY(); break;
-    case 2018: MoveCmdACTSTOP(); break;
-    case 2019: MoveCmdSCREENACT(); break;
-    case 2020: MoveCmdSAVESAM(); break;
-    case 2021: MoveCmdFACE(); break;
-    case 2040: MoveCmdMOVIEPAUSE(); break;
-    case 2041: MoveCmdMOVIERATE(); break;
-    case 2042: MoveCmdMOVIELOOP(); break;
-    case CSnrBuffer::kCmdEnd: MoveCmdEND(); break;
-    default: MoveCmdUnknow(); break;
-    }
 }
 
 // ---- helpers ----------------------------------------------------------------------

@@ -132,8 +132,15 @@ public:
     // --start-scenario aid), or null after the error report.
     static CDIBSnrBaseScreen* CreateForScenario(const char* name);
 
-    // Runs the command at the read position (dispatch by id).
+    // Runs the command at the read position (dispatch by id through the
+    // command list; an id without a handler runs MoveCmdUnknow).
     void RunCommand(uint16_t id);
+    // Jumps, branches and variable commands: cheap enough that the frame
+    // budget is checked only every 16th of them.
+    static bool IsQuickCommand(uint16_t id) {
+        const int row = SnrCommandIndex(id);
+        return row >= 0 && kSnrCommands[row].quick;
+    }
 
     CDIBSnrVVram* GetVVram() const { return mpVVram.get(); }
     CSnrBuffer* GetBuffer() const { return mpBuffer.get(); }

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "base/ByteIO.h"
-#include "scenario/SnrCommandTable.h"
+#include "format/SnrCommandList.h"
 #include "snrc/SnrRules.h"
 #include "snrc/SnrText.h"
 
@@ -42,6 +42,13 @@ std::string FormatDiagnostic(const Diagnostic& d) {
 }
 
 namespace {
+
+// Commands the compiler writes or treats on its own.
+constexpr uint16_t kLAYOUT = SnrCmd("LAYOUT");
+constexpr uint16_t kIF = SnrCmd("IF");
+constexpr uint16_t kMSG = SnrCmd("MSG");
+constexpr uint16_t kMESVPLAY = SnrCmd("MESVPLAY");
+constexpr uint16_t kSETCHARID = SnrCmd("SETCHARID");
 
 constexpr char kMagic[] = "MSCENARIO FILE  ";
 constexpr int kMaxIncludeDepth = 16;
@@ -664,7 +671,7 @@ struct Compiler::Impl {
         bool explicitFirst = false;
         for (size_t i = 0; i < args.size(); ++i) {
             const Arg& a = args[i];
-            if (a.cond && id != 6) Error("comparisons are only written in IF", a.col);
+            if (a.cond && id != kIF) Error("comparisons are only written in IF", a.col);
             if (a.hash) {
                 if (i != 0 || !AutoKind(uint16_t(id)))
                     Error("'#' marks the read-text number of MSG, MESRUN or MESVPLAY or the load point "
@@ -682,7 +689,7 @@ struct Compiler::Impl {
                 cols.push_back(a.right->col);
             }
         }
-        if (id == 6 && exprs.size() >= 10 && (exprs.size() - 1) % 3 == 0) {
+        if (id == kIF && exprs.size() >= 10 && (exprs.size() - 1) % 3 == 0) {
             // Three or more conditions: the engine wants 4n - 1 parameters.
             while ((exprs.size() + 1) % 4 != 0) {
                 exprs.push_back(Node(Expr::kNum, col));
@@ -726,7 +733,7 @@ struct Compiler::Impl {
         }
         (void)shift;
         AppendRecord(uint16_t(id), params, col);
-        if (autoKind == 'K' && !explicitFirst && id != 2008) ++readText;
+        if (autoKind == 'K' && !explicitFirst && id != kMESVPLAY) ++readText;
         if (autoLpt) {
             if (autoLoadPoints.empty()) firstAutoLpt = Here(col);
             autoLoadPoints.push_back(uint32_t(recordPos));
@@ -853,7 +860,7 @@ struct Compiler::Impl {
                 if (args[i].e->bytes.size() > 63) Error("names are at most 63 bytes", args[i].col);
                 full.push_back(args[i]);
             }
-            Command(0, false, full, col);
+            Command(kLAYOUT, false, full, col);
         } else {
             Error("unknown word '" + word + "'", col);
         }
@@ -998,7 +1005,7 @@ struct Compiler::Impl {
             a.e = Node(Expr::kNum, col);
             a.e->value = charId;
             a.col = col;
-            Command(7000, false, {a}, col);
+            Command(kSETCHARID, false, {a}, col);
         }
         std::vector<Arg> args(3);
         args[0].e = Node(Expr::kNum, col);
@@ -1010,7 +1017,7 @@ struct Compiler::Impl {
         args[2].e = Node(Expr::kText, tcol);
         args[2].e->bytes = text;
         args[2].col = tcol;
-        Command(1000, false, args, col);
+        Command(kMSG, false, args, col);
     }
 
     void Line() {

@@ -8,7 +8,7 @@
 
 #include "base/ByteIO.h"
 #include "format/SnrBuffer.h"
-#include "scenario/SnrCommandTable.h"
+#include "format/SnrCommandList.h"
 #include "snrc/SnrRules.h"
 #include "snrc/SnrText.h"
 
@@ -283,7 +283,7 @@ bool DumpScenario(const std::string& name, std::vector<uint8_t> bytes, std::stri
     std::vector<uint32_t> lpts;
     for (uint32_t pos : records) {
         walker.SeekBegin(pos);
-        if (walker.GetCmdID() == 1) lpts.push_back(pos);
+        if (walker.GetCmdID() == SnrCmd("LPT")) lpts.push_back(pos);
     }
     bool autoLpt = buf.GetLoadPointCount(0) == lpts.size();
     for (size_t i = 0; autoLpt && i < lpts.size(); ++i) {
@@ -339,7 +339,8 @@ bool DumpScenario(const std::string& name, std::vector<uint8_t> bytes, std::stri
                     parts.push_back(text);
                 }
                 if (named) {
-                    if (autoKind == 'K' && infos[0].type == 1 && infos[0].value == readText && id != 2008)
+                    if (autoKind == 'K' && infos[0].type == 1 && infos[0].value == readText &&
+                        id != SnrCmd("MESVPLAY"))
                         ++readText;
                     line = cmdName;
                     for (size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : " ") + parts[i];

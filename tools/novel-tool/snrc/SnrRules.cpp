@@ -1,102 +1,15 @@
 #include "snrc/SnrRules.h"
 
-#include "scenario/SnrCommandTable.h"
+#include "format/SnrCommandList.h"
 
 namespace snrc {
 
 namespace {
 
-struct Rule {
-    uint16_t id;
-    const char* forms;  // alternatives separated by '|'; a final '*' or '+' repeats the letter before
-    int maxCount;       // 0: no limit
-    const char* help;
-};
-
-constexpr Rule kRules[] = {
-    {0, "NNA*", 0, "section, id, values..."},
-    {1, "P", 0, "(load point: automatic)"},
-    {2, "F", 0, "file"},
-    {3, "L", 0, "*label"},
-    {4, "NL+", 0, "index, *label0, *label1, ..."},
-    {5, "VN", 0, "variable, value"},
-    {6, "", 0, "left op right, ..., *label"},
-    {7, "N", 0, "milliseconds (negative: no limit)"},
-    {8, "NVVVVV", 0, "input ends wait, five variables"},
-    {9, "VNN", 0, "variable, a, b"},
-    {10, "SSL", 0, "text1, text2, *label"},
-    {100, "IF", 0, "slot, file"},
-    {101, "I", 0, "slot"},
-    {102, "YF|YI", 0, "layer, file or slot"},
-    {103, "YNNN", 0, "layer, x, y, z"},
-    {104, "YNN", 0, "layer, width, height"},
-    {105, "YNNNN", 0, "layer, alpha, red, green, blue"},
-    {106, "YN", 0, "layer, on"},
-    {107, "YN", 0, "layer, on"},
-    {108, "YN", 0, "layer, action (-1 none)"},
-    {109, "YNNNN", 0, "layer, camera, billboard, position %, size %"},
-    {110, "", 0, "effect - 1, time - 1, effect parameters..."},
-    {111, "NNNNNN+", 0, "set, time, groups of x, y, z, w"},
-    {112, "IF|IN", 0, "index, cursor file or system cursor"},
-    {113, "FFN", 0, "movie file, music after, skippable"},
-    {200, "IF", 0, "number, music name"},
-    {201, "FNNN|INNN", 0, "music name or number, wait, loop, fade-in ms"},
-    {202, "NN", 0, "wait, fade-out ms"},
-    {203, "N", 0, "kind (0 fade-in, 1 fade-out)"},
-    {204, "IF", 0, "list, prefix"},
-    {205, "FN|INN", 0, "file, wait or list, number, wait"},
-    {206, "", 0, "(none)"},
-    {207, "", 0, "(none)"},
-    {208, "FNN|INNN", 0, "file, fade-in, wait or slot, fade-in, wait, loop"},
-    {209, "INN", 0, "slot, fade-out, wait"},
-    {210, "IN", 0, "slot, kind (0, 1 or 2)"},
-    {211, "IF", 0, "slot, file"},
-    {212, "I", 0, "slot"},
-    {1000, "KNFS", 0, "name number, voice file, text"},
-    {1001, "", 0, "(none)"},
-    {1002, "", 0, "(none)"},
-    {1003, "VFNI+", 19, "variable, background, count, items..."},
-    {1004, "V", 0, "variable"},
-    {1005, "F", 0, "text"},
-    {1006, "F", 0, "picture name"},
-    {1007, "F", 0, "scene name"},
-    {1008, "N", 0, "on"},
-    {1009, "IFNNNNNFNNNNNNNNN", 0,
-     "item, parts, 5 parts numbers, hit map, region, x, y, enabled, 5 navigation ids"},
-    {2000, "N", 0, "size"},
-    {2001, "NNNN", 0, "colour index (0 text, 1 shadow), red, green, blue"},
-    {2002, "N", 0, "on"},
-    {2003, "N", 0, "on"},
-    {2004, "N*", 0, "values (no effect)"},
-    {2005, "N", 0, "on"},
-    {2006, "N", 0, "on"},
-    {2007, "N", 0, "name number"},
-    {2008, "KF", 0, "voice file"},
-    {2009, "", 0, "(none)"},
-    {2010, "KA*", 25, "items: texts and function numbers (at most 24)"},
-    {2011, "A*", 0, "(passed over)"},
-    {2012, "A*", 0, "(passed over)"},
-    {2013, "NNNNNNNNN", 0, "index, enabled, x, y, 5 parts numbers"},
-    {2014, "VNFF", 0, "variable, count, parts image, hit map"},
-    {2015, "", 0, "action, kind, values..."},
-    {2016, "N", 0, "action"},
-    {2017, "N+", 10, "1 to 10 actions"},
-    {2018, "N+", 10, "1 to 10 actions"},
-    {2019, "N", 0, "action (negative: none)"},
-    {2020, "", 0, "mode, values..."},
-    {2021, "A*", 0, "(passed over)"},
-    {2040, "FN", 0, "movie, pause"},
-    {2041, "FN", 0, "movie, rate %"},
-    {2042, "FN", 0, "movie, loop"},
-    {7000, "N", 0, "character number"},
-    {10000, "", 0, "(none)"},
-};
-
-const Rule* FindRule(uint16_t id) {
-    for (const Rule& r : kRules)
-        if (r.id == id) return &r;
-    return nullptr;
-}
+constexpr uint16_t kIF = SnrCmd("IF");
+constexpr uint16_t kOVERLAP = SnrCmd("OVERLAP");
+constexpr uint16_t kACTMAKE = SnrCmd("ACTMAKE");
+constexpr uint16_t kSAVESAM = SnrCmd("SAVESAM");
 
 bool KindAccepts(char kind, const ArgInfo& a) {
     switch (kind) {
@@ -207,6 +120,16 @@ bool IsComparisonText(const std::string& t) {
     return false;
 }
 
+// The form of a command whose shape a value picks, or null.
+const char* SelectedForm(uint16_t id, int32_t v) {
+    switch (id) {
+    case kOVERLAP: return OverlapForm(v + 1);
+    case kACTMAKE: return ActMakeForm(v);
+    case kSAVESAM: return SaveSamForm(v);
+    default: return nullptr;
+    }
+}
+
 bool MatchForms(std::string_view forms, const std::vector<ArgInfo>& args, std::string& kinds) {
     for (size_t start = 0;;) {
         const size_t bar = forms.find('|', start);
@@ -219,18 +142,18 @@ bool MatchForms(std::string_view forms, const std::vector<ArgInfo>& args, std::s
 }  // namespace
 
 char AutoKind(uint16_t id) {
-    const Rule* r = FindRule(id);
-    if (!r || !r->forms[0]) return 0;
+    const SnrCommandInfo* r = FindSnrCommand(id);
+    if (!r || r->forms.empty()) return 0;
     return (r->forms[0] == 'K' || r->forms[0] == 'P') ? r->forms[0] : 0;
 }
 
 std::string DescribeCommand(uint16_t id) {
-    const Rule* r = FindRule(id);
-    return r ? r->help : "any parameters";
+    const SnrCommandInfo* r = FindSnrCommand(id);
+    return r ? std::string(r->help) : "any parameters";
 }
 
 CheckResult CheckCommand(uint16_t id, const std::vector<ArgInfo>& args) {
-    const Rule* rule = FindRule(id);
+    const SnrCommandInfo* rule = FindSnrCommand(id);
     if (!rule) return Fail("unknown command id " + std::to_string(id));
     std::string kinds;
     const std::string name = Name(id);
@@ -238,26 +161,26 @@ CheckResult CheckCommand(uint16_t id, const std::vector<ArgInfo>& args) {
 
     // The shape: count and kinds.
     bool shaped = false;
-    if (id == 6) {
+    if (rule->shape == SnrShape::kConditions) {
         shaped = IfKinds(args, kinds);
-    } else if (id == 110 || id == 2015 || id == 2020) {
-        const size_t sel = id == 2015 ? 1 : 0;  // ACTMAKE is chosen by its kind
+    } else if (rule->shape != SnrShape::kForms) {
+        const size_t sel = rule->shape == SnrShape::kBySecond ? 1 : 0;
         if (args.size() <= sel || !args[sel].IsNum())
             return CountError(id, args.size());
         if (!args[sel].IsConst()) {
             // Chosen at run time: only the kinds can be checked here.
             kinds.assign(args.size(), 'A');
             kinds[sel] = 'N';
-            if (id == 2015) kinds[0] = 'N';
+            if (sel == 1) kinds[0] = 'N';
             shaped = true;
         } else {
             const int v = args[sel].value;
-            const char* form = id == 110 ? OverlapForm(v + 1) : id == 2015 ? ActMakeForm(v) : SaveSamForm(v);
+            const char* form = SelectedForm(id, v);
             if (!form)
-                return Fail(id == 110 ? "OVERLAP: there is no transition effect " + std::to_string(v + 1) +
-                                            " (the first parameter is the effect number minus 1: 0 to 14)"
-                            : id == 2015 ? "ACTMAKE: action kind must be 0 to 4"
-                                         : "SAVESAM: mode must be 0, 10, 20, 30 or 40",
+                return Fail(id == kOVERLAP ? "OVERLAP: there is no transition effect " + std::to_string(v + 1) +
+                                                 " (the first parameter is the effect number minus 1: 0 to 14)"
+                            : id == kACTMAKE ? "ACTMAKE: action kind must be 0 to 4"
+                                             : "SAVESAM: mode must be 0, 10, 20, 30 or 40",
                             int(sel));
             shaped = MatchForms(form, args, kinds);
             if (!shaped)
@@ -294,7 +217,7 @@ CheckResult CheckCommand(uint16_t id, const std::vector<ArgInfo>& args) {
     };
     int32_t v = 0;
     switch (id) {
-    case 6:  // IF: operators
+    case kIF:  // operators
         for (size_t i = 1; i + 1 < kinds.size() && kinds[i - 1] != 'L'; i += 3) {
             if (kinds[i] != 'A') break;
             if (constAt(i, v) && (v < 0 || v > 5))
@@ -303,23 +226,23 @@ CheckResult CheckCommand(uint16_t id, const std::vector<ArgInfo>& args) {
                 return Fail("unknown comparison; use = == != <> < > <= >= or ＝ ≠ ＜ ＞ ≦ ≧", int(i));
         }
         break;
-    case 111:
+    case SnrCmd("CAMMOVE"):
         if ((args.size() - 2) % 4 != 0) return Fail("CAMMOVE takes set, time, then groups of four values");
         break;
-    case 203:
+    case SnrCmd("BGMWAIT"):
         if (constAt(0, v) && v != 0 && v != 1) return Fail("BGMWAIT kind must be 0 or 1", 0);
         break;
-    case 210:
+    case SnrCmd("SEWAIT"):
         if (constAt(1, v) && (v < 0 || v > 2)) return Fail("SEWAIT kind must be 0, 1 or 2", 1);
         break;
-    case 1003:
+    case SnrCmd("SELECT"):
         if (!constAt(2, v) || v != count - 3)
             return Fail("SELECT: the count must be the number of item numbers that follow", 2);
         break;
-    case 2001:
+    case SnrCmd("MESFTCOLOR"):
         if (constAt(0, v) && v != 0 && v != 1) return Fail("colour index must be 0 (text) or 1 (shadow)", 0);
         break;
-    case 2015:
+    case kACTMAKE:
         if (constAt(1, v) && v == 1 && (args.size() - 5) % 3 != 0)
             return Fail("a scroll action takes action, 1, time, loop, smooth, then x, y, z per point");
         if (constAt(1, v) && v == 1 && (args.size() - 5) / 3 > 16)

@@ -4,9 +4,9 @@
 // by the dump (a record that breaks them is shown in the raw "@id" form so
 // that it compiles back unchanged).
 //
-// Kind letters: N number; S text; F short text (names, at most 63 bytes);
-// A number or text; V value-variable index; L label number; Y layer 0..15;
-// I slot, list or item number 0..255; K read-text number; P load point.
+// The forms and their kind letters come from the command list
+// (format/SnrCommandList.h); the forms that a value picks (OVERLAP's effect,
+// ACTMAKE's kind, SAVESAM's mode) and the value checks live here.
 
 #include <cstddef>
 #include <cstdint>
