@@ -1,5 +1,6 @@
-// The scenario compiler and dump of novel-tool, run as the author runs them,
-// with the engine's own reader checking what they wrote.
+// The scenario compiler and dump of novel-tool, run in-process on files as
+// snr-compile and snr-dump run them, with the engine's own reader checking
+// what they wrote.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "format/Scramble.h"
 #include "format/SnrBuffer.h"
+#include "snrc/SnrFiles.h"
 #include "support/ScenarioFile.h"
 
 namespace fs = std::filesystem;
@@ -43,29 +44,35 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Runs novel-tool; returns its exit code, standard output in `out` and
-    // standard error in `err`.
-    int Tool(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) const {
-        const std::string cmd = std::string(NOVEL_BIN_DIR) + "/novel-tool " + args + " >" + Path("stdout") +
-                                " 2>" + Path("stderr");
-        const int rc = std::system(cmd.c_str());
-        auto slurp = [&](const char* n) {
-            std::ifstream in(Path(n));
-            std::stringstream s;
-            s << in.rdbuf();
-            return s.str();
-        };
-        if (out) *out = slurp("stdout");
-        if (err) *err = slurp("stderr");
-        return WEXITSTATUS(rc);
+    // Compiles the file `in` into `out` as snr-compile does; the messages
+    // (every diagnostic, then the closing line) go to `err`.
+    static bool CompileFile(const std::string& in, const std::string& out, const snrc::CompileOptions& options = {},
+                            std::string* err = nullptr) {
+        std::string diagnostics, error;
+        const bool ok = snrc::CompileScenarioFile(in, out, options, diagnostics, error);
+        if (err) *err = diagnostics + error;
+        return ok;
+    }
+    // Dumps the file `in` as snr-dump does.
+    static bool DumpFile(const std::string& in, std::string* out, std::string* err = nullptr) {
+        std::string text, error;
+        const bool ok = snrc::DumpScenarioFile(in, "", text, error);
+        if (out) *out = text;
+        if (err) *err = error;
+        return ok;
+    }
+    static snrc::CompileOptions Scrambled(const std::string& key = "") {
+        snrc::CompileOptions o;
+        o.scramble = true;
+        o.key = key;
+        return o;
     }
 
     // Compiles source text; expects success.
-    std::vector<uint8_t> Compile(const std::string& source, const std::string& extra = "") {
+    std::vector<uint8_t> Compile(const std::string& source, const snrc::CompileOptions& options = {}) {
         Write("in.txt", source);
         std::string err;
-        EXPECT_EQ(Tool("snr-compile " + extra + " " + Path("in.txt") + " " + Path("out.MSD"), nullptr, &err), 0)
-            << err;
+        EXPECT_TRUE(CompileFile(Path("in.txt"), Path("out.MSD"), options, &err)) << err;
         return ReadBytes("out.MSD");
     }
 
@@ -73,9 +80,9 @@ protected:
     void ExpectRoundTrip(const std::vector<uint8_t>& bytes, const std::string& what) {
         WriteBytes("rt.MSD", bytes);
         std::string dump, err;
-        ASSERT_EQ(Tool("snr-dump " + Path("rt.MSD"), &dump, &err), 0) << what << ": " << err;
+        ASSERT_TRUE(DumpFile(Path("rt.MSD"), &dump, &err)) << what << ": " << err;
         Write("rt.txt", dump);
-        ASSERT_EQ(Tool("snr-compile " + Path("rt.txt") + " " + Path("rt2.MSD"), nullptr, &err), 0)
+        ASSERT_TRUE(CompileFile(Path("rt.txt"), Path("rt2.MSD"), {}, &err))
             << what << ":\n" << err << "\n" << dump;
         EXPECT_EQ(ReadBytes("rt2.MSD"), bytes) << what << ":\n" << dump;
     }
@@ -206,13 +213,13 @@ TEST_F(SnrCompile, WritesWhatTheEngineReads) {
 
 TEST_F(SnrCompile, ScrambledOutputReadsBack) {
     const std::vector<uint8_t> plain = Compile("LPT\nEND\n");
-    const std::vector<uint8_t> scrambled = Compile("LPT\nEND\n", "--scramble");
+    const std::vector<uint8_t> scrambled = Compile("LPT\nEND\n", Scrambled());
     ASSERT_EQ(plain.size(), scrambled.size());
     EXPECT_NE(plain, scrambled);
     CSnrBuffer buf;
     ASSERT_TRUE(buf.ReadMemory("S", scrambled));
     EXPECT_EQ(buf.GetFileBytes(), plain);
-    const std::vector<uint8_t> other = Compile("LPT\nEND\n", "--scramble --key other");
+    const std::vector<uint8_t> other = Compile("LPT\nEND\n", Scrambled("other"));
     EXPECT_FALSE(buf.ReadMemory("S", other));
     EXPECT_TRUE(buf.ReadMemory("S", other, "other"));
 }
@@ -271,7 +278,7 @@ TEST_F(SnrCompile, ErrorsNameFileLineAndColumn) {
     for (const Case& c : cases) {
         Write("bad.txt", c.source);
         std::string err;
-        EXPECT_EQ(Tool("snr-compile " + Path("bad.txt") + " " + Path("bad.MSD"), nullptr, &err), 1) << c.source;
+        EXPECT_FALSE(CompileFile(Path("bad.txt"), Path("bad.MSD"), {}, &err)) << c.source;
         EXPECT_NE(err.find(std::string("bad.txt") + c.where + " "), std::string::npos) << c.source << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.source << err;
         EXPECT_FALSE(fs::exists(Path("bad.MSD"))) << c.source;
@@ -281,7 +288,7 @@ TEST_F(SnrCompile, ErrorsNameFileLineAndColumn) {
 TEST_F(SnrCompile, EveryErrorOfAFileIsReported) {
     Write("bad.txt", "LYIMAGE 0\nEND\nLYPOS 99, 0, 0, 0\nJP *x\nMOV 1\n");
     std::string err;
-    ASSERT_EQ(Tool("snr-compile " + Path("bad.txt") + " " + Path("bad.MSD"), nullptr, &err), 1);
+    ASSERT_FALSE(CompileFile(Path("bad.txt"), Path("bad.MSD"), {}, &err));
     for (const char* where : {":1:1:", ":3:7:", ":4:4:", ":5:1:"})
         EXPECT_NE(err.find(std::string("bad.txt") + where), std::string::npos) << where << err;
     EXPECT_NE(err.find("4 errors"), std::string::npos) << err;
@@ -390,22 +397,22 @@ TEST_F(SnrCompile, DumpOfOddFilesCompilesBackUnchanged) {
     ScrambleBlocks(scrambled, GetScrambleKey());
     WriteBytes("s.MSD", scrambled);
     std::string dump;
-    ASSERT_EQ(Tool("snr-dump " + Path("s.MSD"), &dump), 0);
+    ASSERT_TRUE(DumpFile(Path("s.MSD"), &dump));
     EXPECT_NE(dump.find("scrambled"), std::string::npos);
     Write("s.txt", dump);
-    ASSERT_EQ(Tool("snr-compile --scramble " + Path("s.txt") + " " + Path("s2.MSD")), 0);
+    ASSERT_TRUE(CompileFile(Path("s.txt"), Path("s2.MSD"), Scrambled()));
     EXPECT_EQ(ReadBytes("s2.MSD"), scrambled);
 
     std::string err;
     WriteBytes("junk.MSD", {1, 2, 3});
-    EXPECT_EQ(Tool("snr-dump " + Path("junk.MSD"), nullptr, &err), 1);
+    EXPECT_FALSE(DumpFile(Path("junk.MSD"), nullptr, &err));
     EXPECT_NE(err.find("not a compiled scenario file"), std::string::npos);
 }
 
 TEST_F(SnrCompile, DumpShowsOneLinePerCommand) {
     Compile("*top\nLYIMAGE 0, \"BG01\"\nJP *top\n");
     std::string dump;
-    ASSERT_EQ(Tool("snr-dump " + Path("out.MSD"), &dump), 0);
+    ASSERT_TRUE(DumpFile(Path("out.MSD"), &dump));
     EXPECT_NE(dump.find("\n*L0\n000000 102 LYIMAGE 0, \"BG01\"\n000015 3 JP *L0\n"), std::string::npos) << dump;
 }
 
@@ -417,11 +424,9 @@ TEST_F(SnrCompile, DemoScriptsRoundTrip) {
         if (entry.path().extension() != ".txt") continue;
         ++count;
         std::string err;
-        ASSERT_EQ(Tool("snr-compile -I " + (dir / "include").string() + " " + entry.path().string() + " " +
-                           Path("demo.MSD"),
-                       nullptr, &err),
-                  0)
-            << entry.path() << err;
+        snrc::CompileOptions options;
+        options.includeDirs = {(dir / "include").string()};
+        ASSERT_TRUE(CompileFile(entry.path().string(), Path("demo.MSD"), options, &err)) << entry.path() << err;
         ExpectRoundTrip(ReadBytes("demo.MSD"), entry.path().filename().string());
     }
     EXPECT_GT(count, 0);

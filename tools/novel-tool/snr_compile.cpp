@@ -2,29 +2,25 @@
 // compiled scenario file for the MSD archive.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "Command.h"
-#include "format/Scramble.h"
-#include "snrc/SnrCompiler.h"
+#include "snrc/SnrFiles.h"
 
 namespace {
 
 int Run(const std::vector<std::string>& args) {
-    bool scramble = false;
-    std::string key;
-    std::vector<std::string> includes, files;
+    snrc::CompileOptions options;
+    std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--scramble") {
-            scramble = true;
+            options.scramble = true;
         } else if (a == "--key" && i + 1 < args.size()) {
-            key = args[++i];
+            options.key = args[++i];
         } else if (a == "-I" && i + 1 < args.size()) {
-            includes.push_back(args[++i]);
+            options.includeDirs.push_back(args[++i]);
         } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
-            includes.push_back(a.substr(2));
+            options.includeDirs.push_back(a.substr(2));
         } else if (!a.empty() && a[0] == '-') {
             return tool::Fail("snr-compile: unknown option " + a);
         } else {
@@ -33,32 +29,11 @@ int Run(const std::vector<std::string>& args) {
     }
     if (files.size() != 2) return tool::Fail("usage: snr-compile [--scramble] [--key TEXT] [-I DIR] IN.txt OUT.MSD");
 
-    snrc::Compiler compiler(includes);
-    std::vector<uint8_t> out;
-    if (!compiler.CompileFile(files[0], out)) {
-        for (const snrc::Diagnostic& d : compiler.GetDiagnostics())
-            std::fputs(snrc::FormatDiagnostic(d).c_str(), stderr);
-        const size_t n = compiler.GetDiagnostics().size();
-        return tool::Fail(std::to_string(n) + (n == 1 ? " error" : " errors") + " in " + files[0] +
-                          "; nothing written");
+    std::string diagnostics, error;
+    if (!snrc::CompileScenarioFile(files[0], files[1], options, diagnostics, error)) {
+        std::fputs(diagnostics.c_str(), stderr);
+        return tool::Fail(error);
     }
-    if (scramble) ScrambleBlocks(out, key.empty() ? std::string_view(GetScrambleKey()) : std::string_view(key));
-
-    // Written under a temporary name and renamed, so a failed write never
-    // leaves a half file behind.
-    const std::string tmp = files[1] + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-        if (!f) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return tool::Fail("cannot write " + files[1]);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, files[1], ec);
-    if (ec) return tool::Fail("cannot write " + files[1] + ": " + ec.message());
     return 0;
 }
 

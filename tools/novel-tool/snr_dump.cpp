@@ -3,11 +3,9 @@
 // back to the same bytes with snr-compile.
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "Command.h"
-#include "snrc/SnrDumper.h"
+#include "snrc/SnrFiles.h"
 
 namespace {
 
@@ -24,15 +22,8 @@ int Run(const std::vector<std::string>& args) {
             return tool::Fail("usage: snr-dump [--key TEXT] IN.MSD");
     }
     if (path.empty()) return tool::Fail("usage: snr-dump [--key TEXT] IN.MSD");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return tool::Fail("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string data = s.str();
     std::string out, error;
-    const std::string name = path.substr(path.find_last_of("/\\") + 1);
-    if (!snrc::DumpScenario(name, std::vector<uint8_t>(data.begin(), data.end()), key, out, error))
-        return tool::Fail(path + ": " + error);
+    if (!snrc::DumpScenarioFile(path, key, out, error)) return tool::Fail(error);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
