@@ -343,28 +343,22 @@ void CDIBSnrScreen::MoveCmdMSG() {
         ErrorNumParam("MSG", count);
         return;
     }
-    if (mStep == 0) {
-        int32_t kidoku, nameNo;
-        std::string voice, text;
-        if (!ReadNum("MSG", p, 1, kidoku) || !ReadNum("MSG", p, 2, nameNo) || !ReadText("MSG", p, 3, voice) ||
-            !ReadText("MSG", p, 4, text))
-            return;
-        mpMesWnd->SetOutNameNo(nameNo);
-        mpMesWnd->SetOutVFName(voice.c_str());
-        mpMesWnd->AddOutFunc(0);
-        mpMesWnd->AddOutString(text.c_str());
-        mpMesWnd->AddOutFunc(3);
-        mpMesWnd->OutStart(kidoku);
-        mStep = 1;
-        mCmdContinue = true;
-        return;
-    }
-    if (mpMesWnd->IsActive()) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    GoOn();
+    WaitCommand(
+        [&] {
+            int32_t kidoku, nameNo;
+            std::string voice, text;
+            if (!ReadNum("MSG", p, 1, kidoku) || !ReadNum("MSG", p, 2, nameNo) || !ReadText("MSG", p, 3, voice) ||
+                !ReadText("MSG", p, 4, text))
+                return WaitStart::kFailed;
+            mpMesWnd->SetOutNameNo(nameNo);
+            mpMesWnd->SetOutVFName(voice.c_str());
+            mpMesWnd->AddOutFunc(0);
+            mpMesWnd->AddOutString(text.c_str());
+            mpMesWnd->AddOutFunc(3);
+            mpMesWnd->OutStart(kidoku);
+            return WaitStart::kWaitNow;
+        },
+        [&] { return mpMesWnd->IsActive(); }, &CDIBSnrScreen::GoOn);
 }
 
 void CDIBSnrScreen::MoveCmdMESRUN() {
@@ -376,70 +370,46 @@ void CDIBSnrScreen::MoveCmdMESRUN() {
         return;
     }
     ResetLoss();
-    if (mStep == 0) {
-        if (!mpMesWnd->IsOpen()) {
-            ErrorMsg("MESRUN", "メッセージウィンドウが開いている時のみ有効です。", true);
-            return;
-        }
-        const int32_t kidoku = mpBuffer->GetValueParam(p);
-        p = mpBuffer->NextParam(p);
-        for (int i = 1; i < count; ++i, p = mpBuffer->NextParam(p)) {
-            if (mpBuffer->IsStringParam(p))
-                mpMesWnd->AddOutString(mpBuffer->GetStringParam(p));
-            else
-                mpMesWnd->AddOutFunc(mpBuffer->GetValueParam(p));
-        }
-        mpMesWnd->OutStart(kidoku);
-        mStep = 1;
-        Stay();
-        return;
-    }
-    if (mpMesWnd->IsActive()) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    GoOn();
+    WaitCommand(
+        [&] {
+            if (!mpMesWnd->IsOpen()) {
+                ErrorMsg("MESRUN", "メッセージウィンドウが開いている時のみ有効です。", true);
+                return WaitStart::kFailed;
+            }
+            const int32_t kidoku = mpBuffer->GetValueParam(p);
+            p = mpBuffer->NextParam(p);
+            for (int i = 1; i < count; ++i, p = mpBuffer->NextParam(p)) {
+                if (mpBuffer->IsStringParam(p))
+                    mpMesWnd->AddOutString(mpBuffer->GetStringParam(p));
+                else
+                    mpMesWnd->AddOutFunc(mpBuffer->GetValueParam(p));
+            }
+            mpMesWnd->OutStart(kidoku);
+            return WaitStart::kWait;
+        },
+        [&] { return mpMesWnd->IsActive(); }, &CDIBSnrScreen::GoOn);
 }
 
 void CDIBSnrScreen::MoveCmdMWO() {
     Trace("CDIBSnrScreen::MoveCmdMWO");
-    if (mStep == 0) {
-        if (mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) {
-            GoOn();
-            return;
-        }
-        if (!mpMesWnd->IsOpen()) mpMesWnd->Open(true);
-        mStep = 1;
-        Stay();
-        return;
-    }
-    if (mpMesWnd->IsOpenClosing()) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) return WaitStart::kGoOn;
+            if (!mpMesWnd->IsOpen()) mpMesWnd->Open(true);
+            return WaitStart::kWait;
+        },
+        [&] { return mpMesWnd->IsOpenClosing(); });
 }
 
 void CDIBSnrScreen::MoveCmdMWC() {
     Trace("CDIBSnrScreen::MoveCmdMWC");
-    if (mStep == 0) {
-        if (!mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) {
-            GoOn();
-            return;
-        }
-        if (mpMesWnd->IsOpen()) mpMesWnd->Close(true);
-        mStep = 1;
-        Stay();
-        return;
-    }
-    if (mpMesWnd->IsOpenClosing()) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (!mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) return WaitStart::kGoOn;
+            if (mpMesWnd->IsOpen()) mpMesWnd->Close(true);
+            return WaitStart::kWait;
+        },
+        [&] { return mpMesWnd->IsOpenClosing(); });
 }
 
 void CDIBSnrScreen::MoveCmdSETMESSKIP() {

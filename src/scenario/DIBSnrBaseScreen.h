@@ -169,6 +169,40 @@ protected:
     // Passes over a command whose handler belongs to a later part of the
     // engine: step 0, advance, next frame.
     void PassOver();
+
+    // What the start of a waiting command asks for.
+    enum class WaitStart : uint8_t {
+        kFailed,    // an error was reported: neither advance nor wait
+        kFinished,  // nothing to wait for: finish at once
+        kGoOn,      // nothing to wait for: advance and continue in this frame
+        kWait,      // step 1, stay: the wait is looked at next frame
+        kWaitNow,   // step 1, and looked at again in this frame
+    };
+    // The step rule of a waiting command. At step 0 `start` does the
+    // command's work and says what follows; at later steps the command stays
+    // while `busy` holds, then goes back to step 0 and finishes. `finish`
+    // is how it finishes: NextFrame or GoOn.
+    template <typename Start, typename Busy>
+    void WaitCommand(Start&& start, Busy&& busy,
+                     void (CDIBSnrBaseScreen::*finish)() = &CDIBSnrBaseScreen::NextFrame) {
+        if (mStep == 0) {
+            switch (start()) {
+            case WaitStart::kFailed: return;
+            case WaitStart::kFinished: (this->*finish)(); return;
+            case WaitStart::kGoOn: GoOn(); return;
+            case WaitStart::kWait: mStep = 1; Stay(); return;
+            case WaitStart::kWaitNow: mStep = 1; mCmdContinue = true; return;
+            }
+            return;
+        }
+        if (busy()) {
+            Stay();
+            return;
+        }
+        mStep = 0;
+        (this->*finish)();
+    }
+
     // The count check: false (after ErrorNumParam) outside lo..hi.
     bool CheckCount(const char* name, int lo, int hi);
     // Reads a number parameter and steps to the next; false after

@@ -88,32 +88,23 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY() {
     if (!ReadNum("BGMPLAY", p, 2, wait) || !ReadNum("BGMPLAY", p, 3, loop) || !ReadNum("BGMPLAY", p, 4, fade)) return;
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CBGMBuffer* bgm = Music();
-    if (mStep == 0) {
-        if (skip) {
-            wait = 0;
-            fade = 0;
-        }
-        if (!bgm || !bgm->Read(name.c_str())) {
-            if (HasSoundDevice()) ErrorRead("BGMPLAY", name.c_str(), false);
-            NextFrame();
-            return;
-        }
-        if (bgm->Play(fade, loop != 0) && wait != 0) {
-            mStep = 1;
-            Stay();
-            return;
-        }
-        NextFrame();
-        return;
-    }
-    if (skip) SkipMusicFade(bgm);
-    // A piece that ends or is stopped while it fades in ends the wait too.
-    if (bgm && bgm->mPlaying && bgm->mFadeMode == 1) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (skip) {
+                wait = 0;
+                fade = 0;
+            }
+            if (!bgm || !bgm->Read(name.c_str())) {
+                if (HasSoundDevice()) ErrorRead("BGMPLAY", name.c_str(), false);
+                return WaitStart::kFinished;
+            }
+            return bgm->Play(fade, loop != 0) && wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
+        },
+        [&] {
+            if (skip) SkipMusicFade(bgm);
+            // A piece that ends or is stopped while it fades in ends the wait too.
+            return bgm && bgm->mPlaying && bgm->mFadeMode == 1;
+        });
 }
 
 void CDIBSnrBaseScreen::MoveCmdBGMSTOP() {
@@ -124,27 +115,19 @@ void CDIBSnrBaseScreen::MoveCmdBGMSTOP() {
     if (!ReadNum("BGMSTOP", p, 1, wait) || !ReadNum("BGMSTOP", p, 2, fade)) return;
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CBGMBuffer* bgm = Music();
-    if (mStep == 0) {
-        if (skip) {
-            wait = 0;
-            fade = 0;
-        }
-        if (bgm) bgm->Stop(fade);
-        if (wait != 0 && bgm) {
-            mStep = 1;
-            Stay();
-            return;
-        }
-        NextFrame();
-        return;
-    }
-    if (skip) SkipMusicFade(bgm);
-    if (bgm && (bgm->mFadeMode == 2 || bgm->mPlaying)) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (skip) {
+                wait = 0;
+                fade = 0;
+            }
+            if (bgm) bgm->Stop(fade);
+            return wait != 0 && bgm ? WaitStart::kWait : WaitStart::kFinished;
+        },
+        [&] {
+            if (skip) SkipMusicFade(bgm);
+            return bgm && (bgm->mFadeMode == 2 || bgm->mPlaying);
+        });
 }
 
 void CDIBSnrBaseScreen::MoveCmdBGMWAIT() {
@@ -196,33 +179,21 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY() {
     if (!ReadNum("VOICEPLAY", p, byName ? 2 : 3, wait)) return;
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CVoiceBuffer* voice = Voice();
-    if (mStep == 0) {
-        // A line skipped over is not played at all.
-        if (skip) {
-            NextFrame();
-            return;
-        }
-        if (!voice || !voice->Read(file.c_str())) {
-            if (HasSoundDevice()) ErrorRead("VOICEPLAY", file.c_str(), false);
-            NextFrame();
-            return;
-        }
-        voice->Play(0, false);
-        if (wait != 0) {
-            mStep = 1;
-            Stay();
-            return;
-        }
-        NextFrame();
-        return;
-    }
-    if (skip && voice) voice->Stop(0);
-    if (voice && voice->mPlaying) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            // A line skipped over is not played at all.
+            if (skip) return WaitStart::kFinished;
+            if (!voice || !voice->Read(file.c_str())) {
+                if (HasSoundDevice()) ErrorRead("VOICEPLAY", file.c_str(), false);
+                return WaitStart::kFinished;
+            }
+            voice->Play(0, false);
+            return wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
+        },
+        [&] {
+            if (skip && voice) voice->Stop(0);
+            return voice && voice->mPlaying;
+        });
 }
 
 void CDIBSnrBaseScreen::MoveCmdVOICESTOP() {
@@ -294,33 +265,25 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY() {
     if (!byName && !ReadNum("SEPLAY", p, 4, loop)) return;
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CSEBuffer* se = Effects();
-    if (mStep == 0) {
-        if (skip) fade = 0;
-        bool started = false;
-        if (byName) {
-            mSEAutoHandle = se ? se->PlayAutoFree(file.c_str(), fade) : 0;
-            if (mSEAutoHandle == 0 && HasSoundDevice()) ErrorRead("SEPLAY", file.c_str(), false);
-            started = mSEAutoHandle > 0;
-        } else if (se) {
-            started = se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);
-        }
-        // Nothing started (an empty slot, a file that cannot be read): no wait.
-        if (wait != 0 && started) {
-            mStep = 1;
-            Stay();
-            return;
-        }
-        NextFrame();
-        return;
-    }
-    const int32_t handle = byName ? mSEAutoHandle : mpSave->mSEHandles[size_t(slot)];
-    if (skip && se && handle > 0) se->SetSkipFade(handle);
-    if (se && handle > 0 && se->GetFadeMode(handle) == 1) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (skip) fade = 0;
+            bool started = false;
+            if (byName) {
+                mSEAutoHandle = se ? se->PlayAutoFree(file.c_str(), fade) : 0;
+                if (mSEAutoHandle == 0 && HasSoundDevice()) ErrorRead("SEPLAY", file.c_str(), false);
+                started = mSEAutoHandle > 0;
+            } else if (se) {
+                started = se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);
+            }
+            // Nothing started (an empty slot, a file that cannot be read): no wait.
+            return wait != 0 && started ? WaitStart::kWait : WaitStart::kFinished;
+        },
+        [&] {
+            const int32_t handle = byName ? mSEAutoHandle : mpSave->mSEHandles[size_t(slot)];
+            if (skip && se && handle > 0) se->SetSkipFade(handle);
+            return se && handle > 0 && se->GetFadeMode(handle) == 1;
+        });
 }
 
 void CDIBSnrBaseScreen::MoveCmdSESTOP() {
@@ -333,24 +296,16 @@ void CDIBSnrBaseScreen::MoveCmdSESTOP() {
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CSEBuffer* se = Effects();
     const int32_t handle = mpSave->mSEHandles[size_t(slot)];
-    if (mStep == 0) {
-        if (skip) fade = 0;
-        if (se && handle > 0) se->Stop(handle, fade);
-        if (wait != 0 && se) {
-            mStep = 1;
-            Stay();
-            return;
-        }
-        NextFrame();
-        return;
-    }
-    if (skip && se && handle > 0) se->SetSkipFade(handle);
-    if (se && handle > 0 && se->IsPlay(handle)) {
-        Stay();
-        return;
-    }
-    mStep = 0;
-    NextFrame();
+    WaitCommand(
+        [&] {
+            if (skip) fade = 0;
+            if (se && handle > 0) se->Stop(handle, fade);
+            return wait != 0 && se ? WaitStart::kWait : WaitStart::kFinished;
+        },
+        [&] {
+            if (skip && se && handle > 0) se->SetSkipFade(handle);
+            return se && handle > 0 && se->IsPlay(handle);
+        });
 }
 
 void CDIBSnrBaseScreen::MoveCmdSEWAIT() {
