@@ -1,8 +1,6 @@
 #include "message/MesWndLayout.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <memory>
 
 #include "format/SnrBuffer.h"
@@ -16,95 +14,69 @@ MesWndLayout& Layout() {
 }
 bool gLayoutRead = false;
 
-void SetName(std::array<char, 256>& dst, const char* s) {
-    dst.fill(0);
-    std::strncpy(dst.data(), s, dst.size() - 1);
-}
+constexpr int32_t kSection = 3;
+
+// Buttons 7 and 8 (the check boxes) have ten state parts, the others five.
+constexpr int PartCount(int button) { return (button == 7 || button == 8) ? 10 : 5; }
 
 }  // namespace
 
-MesWndLayout::MesWndLayout() {
-    Trace("MesWndLayout::MesWndLayout");
-    SetName(partsName, "GAME_P.MGD");
-    SetName(hitName, "GAME_C.BMP");
-    SetName(nameName, "NAME_P.MGD");
+CLayoutTable MesWndLayout::Table() {
+    Trace("MesWndLayout::Table");
     static constexpr int32_t kPos[kButtons][2] = {{180, 429}, {640, 441}, {666, 441}, {701, 451},
                                                   {749, 451}, {701, 472}, {701, 482}, {701, 493},
                                                   {701, 514}, {701, 535}, {701, 556}, {701, 577}};
     static constexpr int32_t kFirstPart[kButtons] = {2, 7, 12, 17, 22, 27, 27, 32, 42, 52, 57, 62};
+    CLayoutTable t(kSection);
+    t.Text(0, partsName, "GAME_P.MGD");
+    t.Text(1, hitName, "GAME_C.BMP");
+    t.Text(2, nameName, "NAME_P.MGD");
     for (int i = 0; i < kButtons; ++i) {
-        region[size_t(i)] = i;
-        pos[size_t(i)] = {kPos[i][0], kPos[i][1]};
-        const int count = (i == 7 || i == 8) ? 10 : 5;
-        parts[size_t(i)].fill(0);
-        for (int k = 0; k < count; ++k) parts[size_t(i)][size_t(k)] = kFirstPart[i] + k;
-        for (auto& row : nav[size_t(i)]) row.fill(-1);
-        navRows[size_t(i)] = 0;
+        const size_t b = size_t(i);
+        t.Numbers(10 + i, std::span(&region[b], 1), {i});
+        t.Numbers(30 + i, pos[b], {kPos[i][0], kPos[i][1]});
+        std::array<int32_t, 10> parts0 {};
+        for (int k = 0; k < PartCount(i); ++k) parts0[size_t(k)] = kFirstPart[i] + k;
+        t.Numbers(50 + i, std::span(parts[b]).first(size_t(PartCount(i))), parts0);
     }
+    // Navigation rows: every entry of ids 70..81 in the whole file sets the
+    // row its first number names.
+    t.Scan(70, 81, 6, [this](int32_t id, std::span<const int32_t> v) {
+        if (v[0] < 0 || v[0] >= kNavRows) return;
+        const size_t c = size_t(id - 70);
+        nav[c][size_t(v[0])] = {v[1], v[2], v[3], v[4], v[5]};
+        navRows[c] = std::max(navRows[c], v[0] + 1);
+    });
+    t.Numbers(90, std::span(&openTime, 1), {500});
+    t.Numbers(91, std::span(&pageTime, 1), {1000});
+    t.Numbers(92, autoTime, {100, 2000, 8000});
+    t.Numbers(93, std::span(&saveTime, 1), {300});
+    t.Numbers(94, std::span(&loadTime, 1), {300});
+    t.Numbers(95, std::span(&systemTime, 1), {300});
+    t.Numbers(96, std::span(&confirmTime, 1), {300});
+    t.Numbers(97, titleTime, {1000, 1000, 300});
+    t.Numbers(98, exitTime, {1000, 300});
+    t.Numbers(110, area, {8, 8, 645, 116});
+    t.Numbers(111, std::span(&lineSpacing, 1), {4});
+    t.Numbers(112, std::span(&charSpacing, 1), {1});
+    t.Numbers(113, std::span(&fontSize, 1), {24});
+    t.Numbers(114, wndPos, {15, 469});
+    t.Numbers(115, std::span(&slide, 1), {200});
+    t.Numbers(116, namePos, {15, 427});
+    t.Numbers(117, waitIcon, {67, 663, 563});
+    return t;
+}
+
+MesWndLayout::MesWndLayout() {
+    Trace("MesWndLayout::MesWndLayout");
+    Table().SetDefaults();
+    for (auto& rows : nav)
+        for (auto& row : rows) row.fill(-1);
 }
 
 void MesWndLayout::Read(CSnrBuffer& f) {
     Trace("MesWndLayout::Read");
-    constexpr int32_t kSection = 3;
-    // Each entry is read into a scratch copy and taken only when whole.
-    auto text = [&](int32_t id, std::array<char, 256>& dst) {
-        std::array<char, 256> tmp {};
-        f.SeekBegin(0);
-        if (f.GetSetupParam(kSection, id, "S", std::span<char>(tmp))) dst = tmp;
-    };
-    auto nums = [&](int32_t id, int32_t* dst, int count) {
-        std::array<int32_t, 10> tmp {};
-        std::array<SnrSetupOut, 10> outs {tmp.data(), tmp.data() + 1, tmp.data() + 2, tmp.data() + 3,
-                                          tmp.data() + 4, tmp.data() + 5, tmp.data() + 6, tmp.data() + 7,
-                                          tmp.data() + 8, tmp.data() + 9};
-        f.SeekBegin(0);
-        const std::string format(size_t(count), 'N');
-        if (f.GetSetupParam(kSection, id, format, std::span<const SnrSetupOut>(outs.data(), size_t(count))))
-            std::memcpy(dst, tmp.data(), sizeof(int32_t) * size_t(count));
-    };
-    text(0, partsName);
-    text(1, hitName);
-    text(2, nameName);
-    for (int i = 0; i < kButtons; ++i) {
-        nums(10 + i, &region[size_t(i)], 1);
-        nums(30 + i, pos[size_t(i)].data(), 2);
-        nums(50 + i, parts[size_t(i)].data(), (i == 7 || i == 8) ? 10 : 5);
-    }
-    nums(90, &openTime, 1);
-    nums(91, &pageTime, 1);
-    nums(92, autoTime.data(), 3);
-    nums(93, &saveTime, 1);
-    nums(94, &loadTime, 1);
-    nums(95, &systemTime, 1);
-    nums(96, &confirmTime, 1);
-    nums(97, titleTime.data(), 3);
-    nums(98, exitTime.data(), 2);
-    nums(110, area.data(), 4);
-    nums(111, &lineSpacing, 1);
-    nums(112, &charSpacing, 1);
-    nums(113, &fontSize, 1);
-    nums(114, wndPos.data(), 2);
-    nums(115, &slide, 1);
-    nums(116, namePos.data(), 2);
-    nums(117, waitIcon.data(), 3);
-
-    // Navigation rows: every entry of ids 70..81 in the whole file sets the
-    // row its first number names.
-    f.SeekBegin(0);
-    for (; !f.IsFinish(); f.NextCommand()) {
-        if (f.GetCmdID() != 0 || f.GetNumParam() != 8) continue;
-        SnrParam p = f.GetParam();
-        int32_t v[8];
-        bool ok = true;
-        for (int k = 0; k < 8 && ok; ++k, p = f.NextParam(p)) {
-            ok = !f.IsStringParam(p);
-            if (ok) v[k] = f.GetValueParam(p);
-        }
-        if (!ok || v[0] != kSection || v[1] < 70 || v[1] > 81 || v[2] < 0 || v[2] >= kNavRows) continue;
-        const size_t c = size_t(v[1] - 70);
-        nav[c][size_t(v[2])] = {v[3], v[4], v[5], v[6], v[7]};
-        navRows[c] = std::max(navRows[c], v[2] + 1);
-    }
+    Table().Read(f);
     // Sizes the window depends on must stay usable.
     if (fontSize < 1) fontSize = 1;
     if (fontSize > 256) fontSize = 256;

@@ -1,0 +1,85 @@
+#pragma once
+// A screen's layout table: the rows of its layout file (one section of layout
+// records) with the kind, default and destination of every value. The table
+// sets the defaults and reads a file over them, so a screen describes its
+// layout once instead of reading records by hand.
+//
+// A plain row is one record id: its values are read with GetSetupParam into
+// scratch copies and taken only when the whole record reads, so a short or
+// mistyped record leaves every value of the row at what it was. A scan row
+// covers a range of ids, each of which may appear any number of times in the
+// whole file (navigation rows, per-character lines): every record of the
+// range with exactly its count of numbers is handed to the row's store
+// function, in file order.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CSnrBuffer;
+
+// One value of a plain row: a number or a text, its destination and default.
+class LayoutValue {
+public:
+    LayoutValue(int32_t* dest, int32_t def) : mNumber(dest), mDefault(def) {}
+    LayoutValue(std::span<char> dest, std::string_view def) : mText(dest), mTextDefault(def) {}
+
+    bool IsText() const { return mNumber == nullptr; }
+    void SetDefault() const;
+
+private:
+    friend class CLayoutTable;
+    int32_t* mNumber = nullptr;
+    int32_t mDefault = 0;
+    std::span<char> mText;
+    std::string mTextDefault;
+};
+
+class CLayoutTable {
+public:
+    // Records of a scan row: the id and the numbers after it.
+    using ScanStore = std::function<void(int32_t id, std::span<const int32_t> values)>;
+
+    explicit CLayoutTable(int32_t section) : mSection(section) {}
+
+    // A plain row: record `id` with `values` in file order.
+    CLayoutTable& Row(int32_t id, std::vector<LayoutValue> values);
+    // A plain row of numbers into `dest`, with one default per number.
+    CLayoutTable& Numbers(int32_t id, std::span<int32_t> dest, std::span<const int32_t> defaults);
+    CLayoutTable& Numbers(int32_t id, std::span<int32_t> dest, std::initializer_list<int32_t> defaults) {
+        return Numbers(id, dest, std::span<const int32_t>(defaults.begin(), defaults.size()));
+    }
+    // A plain row of one text.
+    CLayoutTable& Text(int32_t id, std::span<char> dest, std::string_view def);
+    // A scan row over ids first..last, records of `count` numbers after the id.
+    CLayoutTable& Scan(int32_t first, int32_t last, int count, ScanStore store);
+
+    // Every plain row's values to their defaults (scan rows have none: their
+    // destinations start as their owner sets them).
+    void SetDefaults() const;
+    // The rows the file gives, over what the destinations hold; rows the file
+    // does not give (or gives short or mistyped) are left alone. Moves the
+    // file's read position.
+    void Read(CSnrBuffer& file) const;
+
+private:
+    struct PlainRow {
+        int32_t id;
+        std::vector<LayoutValue> values;
+        std::string format;  // one letter per value: N or S
+    };
+    struct ScanRow {
+        int32_t first, last;
+        int count;
+        ScanStore store;
+    };
+    void ReadRow(CSnrBuffer& file, const PlainRow& row) const;
+    void ScanFile(CSnrBuffer& file) const;
+
+    int32_t mSection;
+    std::vector<PlainRow> mRows;
+    std::vector<ScanRow> mScans;
+};
