@@ -495,7 +495,7 @@ void CDIBSnrScreen::MoveCmdMESVPLAY() {
             if (v->Play(voice.c_str()))
                 v->SetSmall(true);
             else
-                ErrorRead("MESVPLAY", voice.c_str(), false);
+                ErrorSoundRead("MESVPLAY", voice.c_str(), kVoiceArchive);
         } else if (voice.empty()) {
             v->SetSmall(false);
         }

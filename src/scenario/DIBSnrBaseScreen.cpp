@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/Sjis.h"
 #include "base/ByteIO.h"
+#include "resource/FileJoin.h"
 #include "save/SaveData.h"
 #include "scenario/DIBSnrVVram.h"
 #include "shell/MainWindow.h"
@@ -104,6 +105,7 @@ bool CDIBSnrBaseScreen::ReadScenario(const char* name) {
     buffer->SetValList(mpSave->mValues);
     for (int i = 0; i < CSaveData::kStringCount; ++i) buffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
     mpBuffer = std::move(buffer);
+    ReadLineMap(name);
     mpSave->mScenarioName.fill(0);
     std::strncpy(mpSave->mScenarioName.data(), mpBuffer->GetName(), mpSave->mScenarioName.size() - 1);
     if (CDebugMonitor* m = Monitor()) m->OVDOnSnrFileChange(mpBuffer->GetName());
@@ -180,27 +182,29 @@ void CDIBSnrBaseScreen::Halt() {
     gpMainWindow->CloseWindow(true);
 }
 
+// Every report names the script line of the command when the game carries
+// the line maps its builder writes; the text before it is the same either way.
 void CDIBSnrBaseScreen::ErrorMsg(const char* name, const char* text, bool fatal) {
     Trace("CDIBSnrBaseScreen::ErrorMsg");
-    gpMainWindow->ErrorMsg("【%s】%s", name, text);
+    gpMainWindow->ErrorMsg("【%s】%s%s", name, text, ScriptPlace().c_str());
     if (fatal) Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorNumParam(const char* name, int32_t count) {
     Trace("CDIBSnrBaseScreen::ErrorNumParam");
-    gpMainWindow->ErrorMsg("【%s】パラメータ数が不正エラー(パラメータ数：%d個)", name, count);
+    gpMainWindow->ErrorMsg("【%s】パラメータ数が不正エラー(パラメータ数：%d個)%s", name, count, ScriptPlace().c_str());
     Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorTypeParam(const char* name, int32_t number) {
     Trace("CDIBSnrBaseScreen::ErrorTypeParam");
-    gpMainWindow->ErrorMsg("【%s】パラメータタイプが不正エラー(パラメータ：%d番)", name, number);
+    gpMainWindow->ErrorMsg("【%s】パラメータタイプが不正エラー(パラメータ：%d番)%s", name, number, ScriptPlace().c_str());
     Halt();
 }
 
 void CDIBSnrBaseScreen::ErrorParam(const char* name, int32_t number) {
     Trace("CDIBSnrBaseScreen::ErrorParam");
-    gpMainWindow->ErrorMsg("【%s】パラメータが不正エラー(パラメータ：%d番)", name, number);
+    gpMainWindow->ErrorMsg("【%s】パラメータが不正エラー(パラメータ：%d番)%s", name, number, ScriptPlace().c_str());
     Halt();
 }
 
@@ -208,8 +212,39 @@ void CDIBSnrBaseScreen::ErrorRead(const char* name, const char* file, bool fatal
     Trace("CDIBSnrBaseScreen::ErrorRead");
     // File names come from the scenario in Shift-JIS; the box shows UTF-8.
     const std::string shown = plat::Sjis::ToUtf8(file ? file : "");
-    gpMainWindow->ErrorMsg("【%s】読み込みエラー(ファイル名：%s)", name, shown.c_str());
+    gpMainWindow->ErrorMsg("【%s】読み込みエラー(ファイル名：%s)%s", name, shown.c_str(), ScriptPlace().c_str());
     if (fatal) Halt();
+}
+
+void CDIBSnrBaseScreen::ErrorSoundRead(const char* name, const char* file, int archive) {
+    Trace("CDIBSnrBaseScreen::ErrorSoundRead");
+    const std::string key = file ? file : "";
+    // Without a sound device nothing is read, so only a file the archive
+    // does not hold is known to be wrong.
+    if (!gpMainWindow->HasSoundDevice()) {
+        CFileJoin* join = gpMainWindow->GetFileJoin(archive);
+        if (!key.empty() && join && join->OpenMulti(key.c_str()) != 0) return;
+    }
+    // A line played again and again would otherwise stop the game each time.
+    if (!mSoundReported.insert(key).second) return;
+    ErrorRead(name, file, false);
+}
+
+void CDIBSnrBaseScreen::ReadLineMap(const char* name) {
+    Trace("CDIBSnrBaseScreen::ReadLineMap");
+    mpLineMap.reset();
+    CFileJoin* join = gpMainWindow->GetFileJoin(kMsdArchive);
+    std::vector<uint8_t> bytes;
+    if (!join || !name || !join->ReadWhole(CSnrLineMap::MapName(name).c_str(), bytes)) return;
+    auto map = std::make_unique<CSnrLineMap>();
+    if (map->Read(bytes)) mpLineMap = std::move(map);
+}
+
+std::string CDIBSnrBaseScreen::ScriptPlace() const {
+    Trace("CDIBSnrBaseScreen::ScriptPlace");
+    if (!mpLineMap || !mpBuffer) return "";
+    const std::string place = mpLineMap->Find(mpBuffer->GetPos());
+    return place.empty() ? "" : "\n(" + place + ")";
 }
 
 void CDIBSnrBaseScreen::MoveCmdUnknow() {
@@ -314,6 +349,7 @@ const uint8_t* CDIBSnrBaseScreen::LoadState(std::span<const uint8_t> src, int32_
     if (!mpBuffer) return nullptr;
     const uint8_t* p = mpBuffer->Load(src);
     if (!p || size_t(src.data() + src.size() - p) < 8) return nullptr;
+    ReadLineMap(mpBuffer->GetName());
     mpBuffer->SetValList(mpSave->mValues);
     for (int i = 0; i < CSaveData::kStringCount; ++i) mpBuffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
     mWaitLimit = byteio::U32(p);

@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "game/DIBBaseScreen.h"
 #include "format/SnrBuffer.h"
+#include "format/SnrLineMap.h"
 
 class CDIBSnrVVram;
 class CSaveData;
@@ -47,6 +49,11 @@ public:
     virtual void ErrorTypeParam(const char* name, int32_t number);
     virtual void ErrorParam(const char* name, int32_t number);
     virtual void ErrorRead(const char* name, const char* file, bool fatal);
+    // A music, effect or voice file that could not be read: reported once
+    // per name; without a sound device only a file missing from `archive`.
+    void ErrorSoundRead(const char* name, const char* file, int archive);
+    // The main window's archives by number (DATA, MGD, MSD, SE, BGM, VOICE).
+    static constexpr int kMsdArchive = 2, kSeArchive = 3, kBgmArchive = 4, kVoiceArchive = 5;
     virtual void MoveCmdUnknow();
     virtual void MoveCmdEND();
     virtual void MoveCmdLPT();
@@ -221,10 +228,16 @@ protected:
     // Ends the program after a fatal report: the window closes without the
     // closing question and no further command runs.
     void Halt();
+    // Reads the line map beside the scenario `name`, when the game has one.
+    void ReadLineMap(const char* name);
+    // "\n(file:line)" of the command running, or empty without a line map.
+    std::string ScriptPlace() const;
 
     std::array<uint8_t, kInitRecordSize> mInitRecord {};
     std::unique_ptr<CDIBSnrVVram> mpVVram;
     std::unique_ptr<CSnrBuffer> mpBuffer;
+    std::unique_ptr<CSnrLineMap> mpLineMap;  // only for error reports
+    std::set<std::string> mSoundReported;    // sound names already reported
     bool mCmdContinue = false;
     bool mSkipMode = false;
     uint32_t mWaitLimit = 0;

@@ -27,10 +27,6 @@ CBGMBuffer* Music() { return gpMainWindow->GetBGMBuffer(); }
 CVoiceBuffer* Voice() { return gpMainWindow->GetVoiceBuffer(); }
 CSEBuffer* Effects() { return gpMainWindow->GetSEBuffer(); }
 
-// A file the players refused is reported only when there is a device to
-// play it on; without one every sound is silently left out.
-bool HasSoundDevice() { return gpMainWindow->HasSoundDevice(); }
-
 // The wait skip: an advance key pressed, skip mode, Ctrl held or effects off.
 bool WaitSkip(bool skipMode, const CSaveData* save) {
     if (skipMode) return true;
@@ -95,7 +91,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY() {
                 fade = 0;
             }
             if (!bgm || !bgm->Read(name.c_str())) {
-                if (HasSoundDevice()) ErrorRead("BGMPLAY", name.c_str(), false);
+                ErrorSoundRead("BGMPLAY", name.c_str(), kBgmArchive);
                 return WaitStart::kFinished;
             }
             return bgm->Play(fade, loop != 0) && wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
@@ -184,7 +180,7 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY() {
             // A line skipped over is not played at all.
             if (skip) return WaitStart::kFinished;
             if (!voice || !voice->Read(file.c_str())) {
-                if (HasSoundDevice()) ErrorRead("VOICEPLAY", file.c_str(), false);
+                ErrorSoundRead("VOICEPLAY", file.c_str(), kVoiceArchive);
                 return WaitStart::kFinished;
             }
             voice->Play(0, false);
@@ -230,7 +226,7 @@ void CDIBSnrBaseScreen::MoveCmdSEREAD() {
     int32_t& handle = mpSave->mSEHandles[size_t(slot)];
     if (handle > 0 && se) se->Free(handle);
     handle = se ? se->Read(file.c_str()) : 0;
-    if (handle == 0 && HasSoundDevice()) ErrorRead("SEREAD", file.c_str(), false);
+    if (handle == 0) ErrorSoundRead("SEREAD", file.c_str(), kSeArchive);
     mStep = 0;
     NextFrame();
 }
@@ -271,7 +267,7 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY() {
             bool started = false;
             if (byName) {
                 mSEAutoHandle = se ? se->PlayAutoFree(file.c_str(), fade) : 0;
-                if (mSEAutoHandle == 0 && HasSoundDevice()) ErrorRead("SEPLAY", file.c_str(), false);
+                if (mSEAutoHandle == 0) ErrorSoundRead("SEPLAY", file.c_str(), kSeArchive);
                 started = mSEAutoHandle > 0;
             } else if (se) {
                 started = se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);

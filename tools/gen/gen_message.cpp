@@ -16,64 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "image/DIBImage.h"
+#include "art/MessageArt.h"
 #include "platform/Platform.h"
 #include "platform/Sjis.h"
 #include "resource/MgdFormat.h"
 
 namespace {
-
-constexpr int kWndW = 770, kWndH = 128;
-constexpr int kBtnW = 48, kBtnH = 17;
-constexpr int kAtlasW = 800, kAtlasH = 400;
-constexpr int kPlateW = 120, kPlateH = 34;
-
-uint32_t Argb(int a, uint32_t rgb) { return uint32_t(a) << 24 | (rgb & 0xFFFFFF); }
-
-// Straight-alpha "over" of one colour with coverage onto a pixel.
-void Over(uint32_t& d, uint32_t s, float cover) {
-    const float sa = float(s >> 24) / 255.0f * std::clamp(cover, 0.0f, 1.0f);
-    if (sa <= 0) return;
-    const float da = float(d >> 24) / 255.0f;
-    const float oa = sa + da * (1 - sa);
-    uint32_t out = uint32_t(std::lround(oa * 255)) << 24;
-    for (int sh = 0; sh < 24; sh += 8) {
-        const float sc = float((s >> sh) & 255), dc = float((d >> sh) & 255);
-        const float oc = oa > 0 ? (sc * sa + dc * da * (1 - sa)) / oa : 0;
-        out |= uint32_t(std::clamp(std::lround(oc), 0L, 255L)) << sh;
-    }
-    d = out;
-}
-
-// Rounded box with anti-aliased edge, optional outline.
-void RoundBox(std::vector<uint32_t>& px, int stride, int x0, int y0, int w, int h, float r, uint32_t fill,
-              uint32_t fill2, uint32_t line) {
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            const float cx = float(x) + 0.5f - (float(x0) + float(w) / 2), cy = float(y) + 0.5f - (float(y0) + float(h) / 2);
-            const float qx = std::fabs(cx) - (float(w) / 2 - r), qy = std::fabs(cy) - (float(h) / 2 - r);
-            const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-            const float t = float(y - y0) / float(std::max(h - 1, 1));
-            uint32_t c = 0;
-            for (int sh = 0; sh < 32; sh += 8) {
-                const float a = float((fill >> sh) & 255), b = float((fill2 >> sh) & 255);
-                c |= uint32_t(std::lround(a + (b - a) * t)) << sh;
-            }
-            uint32_t& p = px[size_t(y) * size_t(stride) + size_t(x)];
-            Over(p, c, 0.5f - d);
-            if (line) Over(p, line, 0.5f - (std::fabs(d + 1.0f) - 0.6f));
-        }
-}
-
-int TextWidth(CDIBImage& img, const std::string& sjis) {
-    int width = 0;
-    for (size_t k = 0; k < sjis.size(); ++k) {
-        uint32_t code = uint8_t(sjis[k]);
-        if (plat::Sjis::IsLeadByte(uint8_t(sjis[k])) && k + 1 < sjis.size()) code = code << 8 | uint8_t(sjis[++k]);
-        width += img.GetCharAdvance(code);
-    }
-    return width;
-}
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -81,106 +29,14 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     return bool(f);
 }
 
-bool WriteMgd(const std::string& dir, const std::string& name, int w, int h, const uint32_t* px,
-              const std::vector<mgd::Element>& elements) {
-    std::vector<uint8_t> data;
-    if (!mgd::EncodePixels(mgd::kPng, px, w, h, data)) return false;
-    const auto file = mgd::BuildFile(w, h, mgd::kPng, data, elements, 4);
+bool WriteMgd(const std::string& dir, const std::string& name, bool drawn, const genart::ArtPicture& picture) {
+    std::vector<uint8_t> file;
+    if (!drawn || !genart::ToMgd(picture, file)) return false;
     if (!WriteFileBytes(dir + "/" + name + ".MGD", file)) return false;
-    std::printf("%s %dx%d %zu bytes\n", name.c_str(), w, h, file.size());
+    std::printf("%s %dx%d %zu bytes\n", name.c_str(), picture.width, picture.height, file.size());
     return true;
 }
 
-struct Button {
-    const char* label;
-    int firstPart;
-    bool check;
-};
-// Control ids 0..11 of the window, with their first part numbers.
-const Button kButtons[12] = {
-    {"VOICE", 2, false}, {"BACK", 7, false},  {"NEXT", 12, false},  {"Q.SAVE", 17, false},
-    {"Q.LOAD", 22, false}, {"SAVE", 27, false}, {"LOAD", 68, false}, {"SKIP", 32, true},
-    {"AUTO", 42, true},  {"CONFIG", 52, false}, {"TITLE", 57, false}, {"EXIT", 62, false},
-};
-constexpr int kWaitPart = 67;
-constexpr int kPartCount = 73;
-
-bool WriteGameParts(const std::string& dir) {
-    std::vector<uint32_t> px(size_t(kAtlasW) * kAtlasH, 0);
-    std::vector<mgd::Element> el(kPartCount, mgd::Element {0, 0, 1, 1, 0, 0});
-    // Part 0: the window, a translucent night-blue panel with a light rim.
-    RoundBox(px, kAtlasW, 0, 0, kWndW, kWndH, 10, Argb(200, 0x182440), Argb(215, 0x0C1224), Argb(230, 0x90A4C8));
-    el[0] = {0, 0, kWndW, kWndH, 0, 0};
-    // Buttons: states normal, focused, pushed, disabled, disabled+focused;
-    // check boxes repeat them checked.
-    static const uint32_t kFill[5][2] = {{0x2C3A5C, 0x1C2640}, {0x4C6AA8, 0x30487C}, {0x7090D0, 0x4060A0},
-                                         {0x30323A, 0x24262C}, {0x3A3C46, 0x2C2E36}};
-    int slot = 0;
-    std::vector<std::pair<int, int>> labels;  // part, button
-    for (int b = 0; b < 12; ++b) {
-        const int states = kButtons[b].check ? 10 : 5;
-        for (int s = 0; s < states; ++s, ++slot) {
-            const int x = 4 + (slot % 15) * (kBtnW + 4), y = kWndH + 8 + (slot / 15) * (kBtnH + 4);
-            const bool checked = s >= 5;
-            const uint32_t f1 = checked ? 0xA07830 : kFill[s % 5][0], f2 = checked ? 0x6A4A18 : kFill[s % 5][1];
-            RoundBox(px, kAtlasW, x, y, kBtnW, kBtnH, 4, Argb(235, f1), Argb(235, f2),
-                     Argb(220, (s % 5 == 1 || s % 5 == 2) ? 0xFFE9A8 : 0x8A9CC0));
-            const int part = kButtons[b].firstPart + s;
-            el[size_t(part)] = {int16_t(x), int16_t(y), kBtnW, kBtnH, 0, 0};
-            labels.push_back({part, b});
-        }
-    }
-    // The wait icon: a small downward triangle.
-    {
-        const int x0 = 4, y0 = kAtlasH - 24;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const float fx = float(x) + 0.5f - 8, fy = float(y) + 0.5f;
-                const float d = std::max(fy - 13.0f, std::fabs(fx) - (13.0f - fy) * 0.55f);
-                Over(px[size_t(y0 + y) * kAtlasW + size_t(x0 + x)], 0xFFF4E4B0, 0.5f - d);
-            }
-        el[kWaitPart] = {int16_t(x0), int16_t(y0), 16, 16, 0, 0};
-    }
-    CDIBImage img;
-    img.Create(kAtlasW, kAtlasH);
-    std::copy(px.begin(), px.end(), img.GetBits());
-    if (img.BeginDrawString("IPAGothic", 11, 700, false, false, false, 0)) {
-        for (auto [part, b] : labels) {
-            const mgd::Element& e = el[size_t(part)];
-            const std::string text = kButtons[b].label;
-            const int state = (part - kButtons[b].firstPart) % 5;
-            const uint32_t color = state >= 3 ? 0xFF7C808C : 0xFFF0F4FF;
-            img.DrawString(e.x + (kBtnW - TextWidth(img, text)) / 2, e.y + 3, color, text.c_str());
-        }
-        img.EndDrawString();
-    } else {
-        std::fprintf(stderr, "gen_message: no font for the button labels\n");
-    }
-    return WriteMgd(dir, "GAME_P", kAtlasW, kAtlasH, img.GetBits(), el);
-}
-
-bool WriteNamePlates(const std::string& dir, const std::vector<std::string>& names) {
-    const int n = std::max<int>(1, int(names.size()));
-    std::vector<uint32_t> px(size_t(kPlateW) * size_t(kPlateH) * size_t(n), 0);
-    std::vector<mgd::Element> el;
-    for (int i = 0; i < n; ++i) {
-        RoundBox(px, kPlateW, 0, i * kPlateH, kPlateW, kPlateH, 8, Argb(225, 0x2A3E6C), Argb(235, 0x16223E),
-                 Argb(240, 0xC8D4F0));
-        el.push_back({0, int16_t(i * kPlateH), kPlateW, kPlateH, 0, 0});
-    }
-    CDIBImage img;
-    img.Create(kPlateW, kPlateH * n);
-    std::copy(px.begin(), px.end(), img.GetBits());
-    if (img.BeginDrawString("IPAGothic", 20, 400, false, false, false, 0)) {
-        for (int i = 0; i < int(names.size()); ++i) {
-            const std::string sjis = plat::Sjis::FromUtf8(names[size_t(i)]);
-            img.DrawStringS((kPlateW - TextWidth(img, sjis)) / 2, i * kPlateH + 7, 1, 1, 0xFFFFFFFF, 0xC0000000,
-                            sjis.c_str());
-        }
-        img.EndDrawString();
-    }
-    return WriteMgd(dir, "NAME_P", kPlateW, kPlateH * n, img.GetBits(), el);
-}
 
 }  // namespace
 
@@ -195,10 +51,10 @@ int main(int argc, char** argv) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] != '#') names.push_back(line);
     }
-    plat::Options options;
-    options.headless = true;
-    plat::Startup(options);
-    const bool ok = WriteGameParts(argv[1]) && WriteNamePlates(argv[1], names);
+    genart::EnsureFonts();
+    genart::ArtPicture parts, plates;
+    const bool ok = WriteMgd(argv[1], "GAME_P", genart::DrawGameParts(parts), parts) &&
+                    WriteMgd(argv[1], "NAME_P", genart::DrawNamePlates(names, plates), plates);
     plat::Shutdown();
     if (!ok) {
         std::fprintf(stderr, "gen_message: failed\n");

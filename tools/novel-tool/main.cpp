@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
     for (const tool::Command& c : tool::Commands()) {
         if (std::strcmp(c.name, argv[1]) == 0) {
             std::vector<std::string> args(argv + 2, argv + argc);
+            if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+                std::printf("usage: novel-tool %s %s\n  %s\n", c.name, c.usage, c.help);
+                return 0;
+            }
             return c.run(args);
         }
     }

@@ -15,6 +15,8 @@ int Run(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--scramble") {
             options.scramble = true;
+        } else if (a == "--line-map" && i + 1 < args.size()) {
+            options.lineMap = args[++i];
         } else if (a == "--key" && i + 1 < args.size()) {
             options.key = args[++i];
         } else if (a == "-I" && i + 1 < args.size()) {
@@ -27,7 +29,7 @@ int Run(const std::vector<std::string>& args) {
             files.push_back(a);
         }
     }
-    if (files.size() != 2) return tool::Fail("usage: snr-compile [--scramble] [--key TEXT] [-I DIR] IN.txt OUT.MSD");
+    if (files.size() != 2) return tool::Fail("usage: snr-compile [--scramble] [--key TEXT] [--line-map OUT.MAP] [-I DIR] IN.txt OUT.MSD");
 
     std::string diagnostics, error;
     if (!snrc::CompileScenarioFile(files[0], files[1], options, diagnostics, error)) {
@@ -37,7 +39,8 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-tool::Registrar r({"snr-compile", "[--scramble] [--key TEXT] [-I DIR] IN.txt OUT.MSD",
-                   "compile a scenario script (see docs/script.md) into a scenario file", &Run});
+tool::Registrar r({"snr-compile", "[--scramble] [--key TEXT] [--line-map OUT.MAP] [-I DIR] IN.txt OUT.MSD",
+                   "compile a scenario script (see docs/script.md) into a scenario file; --line-map also writes "
+                   "the script line of every command, which the engine names in its error reports", &Run});
 
 }  // namespace

@@ -113,6 +113,7 @@ struct Compiler::Impl {
 
     // Output being built.
     std::vector<uint8_t> area;
+    CSnrLineMap lineMap;  // record position -> file and line
     std::map<std::string, Symbol> symbols;
     struct LabelDef {
         uint32_t pos;
@@ -643,6 +644,7 @@ struct Compiler::Impl {
 
     void AppendRecord(uint16_t id, const std::vector<uint8_t>& params, int col) {
         if (params.size() > 0xFFFF) Error("the parameters of one command may take at most 65535 bytes", col);
+        lineMap.Add(uint32_t(area.size()), lineMap.AddFile(file), uint32_t(lineNo));
         byteio::Writer w(area);
         w.U16(id);
         w.U16(uint16_t(params.size()));
@@ -1201,6 +1203,8 @@ Compiler::Compiler(std::vector<std::string> includeDirs) : mpImpl(std::make_uniq
 Compiler::~Compiler() = default;
 
 const std::vector<Diagnostic>& Compiler::GetDiagnostics() const { return mpImpl->diags; }
+
+const CSnrLineMap& Compiler::GetLineMap() const { return mpImpl->lineMap; }
 
 bool Compiler::CompileText(const std::string& name, std::string_view source, std::vector<uint8_t>& out) {
     Impl& m = *mpImpl;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/SnrLineMap.h"
+
 namespace snrc {
 
 struct Diagnostic {
@@ -33,6 +35,9 @@ public:
     // `name` is used in messages and for includes relative to its folder.
     bool CompileText(const std::string& name, std::string_view source, std::vector<uint8_t>& out);
     const std::vector<Diagnostic>& GetDiagnostics() const;
+    // After a successful compile: the script file and line of every command
+    // record, files named as the compiler opened them.
+    const CSnrLineMap& GetLineMap() const;
 
 private:
     struct Impl;

@@ -42,6 +42,15 @@ bool CompileScenarioFile(const std::string& in, const std::string& out, const Co
         error = "cannot write " + out + ": " + ec.message();
         return false;
     }
+    if (!options.lineMap.empty()) {
+        const std::vector<uint8_t> map = compiler.GetLineMap().Write();
+        std::ofstream f(options.lineMap, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(map.data()), std::streamsize(map.size()));
+        if (!f) {
+            error = "cannot write " + options.lineMap;
+            return false;
+        }
+    }
     return true;
 }
 

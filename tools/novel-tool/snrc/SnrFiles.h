@@ -12,6 +12,7 @@ struct CompileOptions {
     std::vector<std::string> includeDirs;
     bool scramble = false;
     std::string key;  // scrambling key; empty: the engine's
+    std::string lineMap;  // where to write the line map; empty: none
 };
 
 // Compiles the script `in` into the scenario file `out`, written under a
