@@ -1,0 +1,85 @@
+// novel-tool check on the demo game and on a game with planted faults: the
+// routes through every choice, the endings, the faults with their script
+// lines and what no route reaches.
+
+#include <gtest/gtest.h>
+
+#include "e2e/E2eUtil.h"
+#include "support/Builders.h"
+#include "TestUtil.h"
+
+using testutil::Quote;
+
+namespace {
+
+testutil::RunResult Check(const std::string& game) {
+    return testutil::Run(testutil::BinPath("novel-tool") + " check " + Quote(game));
+}
+
+// Two choices in the message window, 200 x 32 buttons at y 480 and 520.
+std::vector<uint8_t> HitMap() {
+    return support::MakeBitmap(800, 600, 8, [](int x, int y) {
+        if (x >= 200 && x < 600 && y >= 480 && y < 512) return 0;
+        if (x >= 200 && x < 600 && y >= 520 && y < 552) return 1;
+        return 255;
+    });
+}
+
+}  // namespace
+
+TEST(GameCheck, TheDemoHasNoFaultAndItsEndings) {
+    const auto r = Check(e2e::DemoGameDir());
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("faults: 0\n"), std::string::npos) << r.out;
+    // Two answers at each of two choices; the ending depends on the first.
+    EXPECT_NE(r.out.find(" 2 endings\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ending 1: scenario/START.txt:"), std::string::npos) << r.out;
+    // The same game gives the same report.
+    EXPECT_EQ(Check(e2e::DemoGameDir()).out, r.out);
+}
+
+TEST(GameCheck, FindsAPlantedFaultBehindAChoiceAndAnUnreachedLabel) {
+    testutil::TempDir dir;
+    for (const char* sub : {"src/data", "src/scenario", "src/pictures"}) testutil::MakeDir(dir / sub);
+    testutil::WriteFile(dir / "src/game.ini", "[Project]\nName=Planted\n");
+    testutil::WriteFile(dir / "src/data/HIT.DAT", HitMap());
+    testutil::WriteFile(dir / "src/scenario/START.txt",
+                        "var 答 = 0\n"                                     // 1
+                        "MWO\n"                                            // 2
+                        "SELMAKE 0, 1, 200, 480, 0, 1, 2, 3, 4\n"          // 3
+                        "SELMAKE 1, 1, 200, 520, 0, 1, 2, 3, 4\n"          // 4
+                        "SELRUN 答, 2, \"PARTS\", \"HIT\"\n"               // 5
+                        "SELMAKE 0, 1, 200, 480, 0, 1, 2, 3, 4\n"          // 6
+                        "SELMAKE 1, 1, 200, 520, 0, 1, 2, 3, 4\n"          // 7
+                        "SELRUN 答, 2, \"PARTS\", \"HIT\"\n"               // 8
+                        "IF 答 == 1, *二つ目\n"                            // 9
+                        "END\n"                                            // 10
+                        "*二つ目\n"                                        // 11
+                        "LYIMAGE 0, \"NOPIC\"\n"                           // 12
+                        "END\n"                                            // 13
+                        "*行かない\n"                                      // 14
+                        "END\n");                                          // 15
+    testutil::WriteFile(dir / "src/pictures/PARTS.mgd", std::string("MGD"));  // only its name is checked
+    const auto built = testutil::Run(testutil::BinPath("novel-tool") + " build --cache " + Quote(dir / "cache") + " " +
+                                     Quote(dir / "src") + " " + Quote(dir / "game"));
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    const auto r = Check(dir / "game");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("faults: 2\n"), std::string::npos) << r.out;
+    // Found once by the names check and once on the route that meets it.
+    EXPECT_NE(r.out.find("  scenario/START.txt:12: LYIMAGE names the picture \"NOPIC\", which the MGD archive does not hold\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  scenario/START.txt:12: LYIMAGE: the picture \"NOPIC\" is missing (route of answers: 0 1)\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  scenario/START.txt:15: label 1 is never reached\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  scenario/START.txt:15: 1 command never reached\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("routes: 4 walked through 3 choices; 2 endings\n"), std::string::npos) << r.out;
+}
+
+TEST(GameCheck, NamesAFolderThatIsNoGame) {
+    testutil::TempDir dir;
+    const auto r = Check(dir / "nothing");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is not a game folder"), std::string::npos) << r.err;
+}

@@ -1,0 +1,75 @@
+#include "gamecheck/Names.h"
+
+#include "format/SnrBuffer.h"
+#include "gamecheck/GameFiles.h"
+
+namespace gamecheck {
+
+std::vector<Param> ParamsOf(CSnrBuffer& buffer) {
+    std::vector<Param> out;
+    SnrParam p = buffer.GetParam();
+    const int count = buffer.GetNumParam();
+    for (int i = 0; i < count; ++i) {
+        Param param;
+        if (buffer.IsStringParam(p)) {
+            param.isText = true;
+            param.literal = *p == CSnrBuffer::kTypeText;
+            param.text = buffer.GetStringParam(p);
+        } else {
+            param.value = buffer.GetValueParam(p);
+        }
+        out.push_back(std::move(param));
+        p = buffer.NextParam(p);
+    }
+    return out;
+}
+
+std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
+    struct Rule {
+        uint16_t id;
+        int param;  // 0-based; -1: every text parameter
+        int archive;
+        const char* what;
+    };
+    static const Rule kRules[] = {
+        {SnrCmd("LS"), 0, kMsd, "scenario"},
+        {SnrCmd("IMREAD"), 1, kMgd, "picture"},
+        {SnrCmd("LYIMAGE"), 1, kMgd, "picture"},
+        {SnrCmd("OVERLAP"), -1, kMgd, "picture"},
+        {SnrCmd("CURSOR"), 1, kData, "cursor"},
+        {SnrCmd("MOVIE"), 0, kMgd, "movie"},
+        {SnrCmd("MOVIE"), 1, kBgm, "music"},
+        {SnrCmd("BGMLIST"), 1, kBgm, "music"},
+        {SnrCmd("BGMPLAY"), 0, kBgm, "music"},
+        {SnrCmd("VOICEPLAY"), 0, kVoice, "voice"},
+        {SnrCmd("SEPLAY"), 0, kSe, "sound effect"},
+        {SnrCmd("SEREAD"), 1, kSe, "sound effect"},
+        {SnrCmd("MSG"), 2, kVoice, "voice"},
+        {SnrCmd("MESVPLAY"), 1, kVoice, "voice"},
+        {SnrCmd("SELECT"), 1, kMgd, "picture"},
+        {SnrCmd("SELITEM"), 1, kMgd, "picture"},
+        {SnrCmd("SELITEM"), 7, kData, "hit map"},
+        {SnrCmd("SELRUN"), 2, kMgd, "picture"},
+        {SnrCmd("SELRUN"), 3, kData, "hit map"},
+        {SnrCmd("MOVIEPAUSE"), 0, kMgd, "movie"},
+        {SnrCmd("MOVIERATE"), 0, kMgd, "movie"},
+        {SnrCmd("MOVIELOOP"), 0, kMgd, "movie"},
+    };
+    std::vector<NameRef> refs;
+    const uint16_t id = buffer.GetCmdID();
+    std::vector<Param> params;
+    for (const Rule& r : kRules) {
+        if (r.id != id) continue;
+        if (params.empty()) params = ParamsOf(buffer);
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (r.param >= 0 && size_t(r.param) != i) continue;
+            const Param& p = params[i];
+            // An empty name means "none" wherever a name is optional.
+            if (!p.isText || !p.literal || p.text.empty()) continue;
+            refs.push_back({r.archive, p.text, r.what});
+        }
+    }
+    return refs;
+}
+
+}  // namespace gamecheck

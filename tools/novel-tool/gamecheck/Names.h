@@ -1,0 +1,32 @@
+#pragma once
+// The file names a scenario command gives as literal texts, with the archive
+// each is looked up in. Names held in string variables are known only when
+// the game runs and are not listed.
+
+#include <string>
+#include <vector>
+
+class CSnrBuffer;
+
+namespace gamecheck {
+
+struct NameRef {
+    int archive;       // gamecheck::Archive
+    std::string name;  // as written (Shift-JIS bytes)
+    const char* what;  // "picture", "music", ...
+};
+
+// The names of the buffer's current record.
+std::vector<NameRef> NamesOf(CSnrBuffer& buffer);
+
+// The parameters of the current record: numbers evaluated with the buffer's
+// variables, texts as written; `isText` tells which.
+struct Param {
+    bool isText = false;
+    bool literal = false;  // a text written in the script, not a string variable
+    int32_t value = 0;
+    std::string text;
+};
+std::vector<Param> ParamsOf(CSnrBuffer& buffer);
+
+}  // namespace gamecheck
