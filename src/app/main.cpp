@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/KeyNames.h"
 #include "shell/App.h"
 
 namespace {
@@ -26,6 +29,35 @@ void PrintHelp() {
         "  --audio-out FILE.wav    play sound into a WAV file instead of the sound card\n"
         "  --start-scenario NAME   start a scenario screen on NAME instead of the title screen\n"
         "  --help                  this text\n");
+    // The key names scripted input understands.
+    std::string line = "key names for --input:";
+    size_t width = line.size();
+    for (const std::string& name : plat::KeyNames()) {
+        if (width + name.size() + 1 > 78) {
+            line += "\n ";
+            width = 1;
+        }
+        line += " " + name;
+        width += name.size() + 1;
+    }
+    std::printf("%s, and the letters A-Z and digits 0-9\n", line.c_str());
+}
+
+// A folder named by --game that holds none of the archives is a mistake in
+// the command line, not a damaged game: say so before anything starts.
+bool LooksLikeGame(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "novel: --game %s: no such folder\n", dir.c_str());
+        return false;
+    }
+    for (const char* archive : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"})
+        if (std::filesystem::exists(std::filesystem::path(dir) / archive, ec)) return true;
+    std::fprintf(stderr,
+                 "novel: --game %s: this folder holds no game archives (DATA, MGD, MSD, SE, BGM, VOICE); "
+                 "make a game folder with novel-tool build SOURCE FOLDER\n",
+                 dir.c_str());
+    return false;
 }
 
 bool ParseUint(const char* text, long max, long& out) {
@@ -88,5 +120,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!args.gameDir.empty() && !LooksLikeGame(args.gameDir)) return 2;
     return WinMain(args);
 }

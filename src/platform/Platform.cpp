@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/Backend.h"
+#include "platform/KeyNames.h"
 #include "platform/Profile.h"
 
 namespace plat {
@@ -171,8 +172,11 @@ void SetCursorPos(int x, int y) {
 
 bool ButtonsSwapped() { return false; }
 
-int KeyFromName(const std::string& name) {
-    static const std::map<std::string, int> kNames = {
+namespace {
+
+// Key names of scripted input, in the order --help lists them.
+const std::vector<std::pair<std::string, int>>& KeyTable() {
+    static const std::vector<std::pair<std::string, int>> kNames = {
         {"LBUTTON", VK_LBUTTON}, {"RBUTTON", VK_RBUTTON}, {"MBUTTON", VK_MBUTTON},
         {"RETURN", VK_RETURN},   {"ESCAPE", VK_ESCAPE},   {"CONTROL", VK_CONTROL},
         {"SHIFT", VK_SHIFT},     {"SPACE", VK_SPACE},     {"TAB", VK_TAB},
@@ -182,13 +186,25 @@ int KeyFromName(const std::string& name) {
         {"RMENU", VK_RMENU},     {"MENU", VK_MENU},       {"LCONTROL", VK_LCONTROL},
         {"RCONTROL", VK_RCONTROL}, {"LSHIFT", VK_LSHIFT}, {"RSHIFT", VK_RSHIFT},
     };
-    auto it = kNames.find(name);
-    if (it != kNames.end()) return it->second;
+    return kNames;
+}
+
+}  // namespace
+
+int KeyFromName(const std::string& name) {
+    for (const auto& [text, vk] : KeyTable())
+        if (text == name) return vk;
     if (name.size() == 1) {
         char c = name[0];
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
     }
     return 0;
+}
+
+std::vector<std::string> KeyNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : KeyTable()) names.push_back(entry.first);
+    return names;
 }
 
 bool ParseInputScript(const std::string& text, std::string& error) {
