@@ -1,6 +1,6 @@
 // novel-tool check on the demo game and on a game with planted faults: the
 // routes through every choice, the endings, the faults with their script
-// lines and what no route reaches.
+// lines (scenarios and layouts) and what no route reaches.
 
 #include <gtest/gtest.h>
 
@@ -60,13 +60,16 @@ TEST(GameCheck, FindsAPlantedFaultBehindAChoiceAndAnUnreachedLabel) {
                         "*行かない\n"                                      // 14
                         "END\n");                                          // 15
     testutil::WriteFile(dir / "src/pictures/PARTS.mgd", std::string("MGD"));  // only its name is checked
+    testutil::WriteFile(dir / "src/scenario/MESWND.txt", "LAYOUT 3, 0, \"PARTS\"\nLAYOUT 3, 2, \"NOPLATES\"\n");
     const auto built = testutil::Run(testutil::BinPath("novel-tool") + " build --cache " + Quote(dir / "cache") + " " +
                                      Quote(dir / "src") + " " + Quote(dir / "game"));
     ASSERT_EQ(built.exitCode, 0) << built.err;
 
     const auto r = Check(dir / "game");
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("faults: 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("faults: 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  scenario/MESWND.txt:2: LAYOUT names the picture \"NOPLATES\", which the MGD archive does not hold\n"),
+              std::string::npos) << r.out;
     // Found once by the names check and once on the route that meets it.
     EXPECT_NE(r.out.find("  scenario/START.txt:12: LYIMAGE names the picture \"NOPIC\", which the MGD archive does not hold\n"),
               std::string::npos) << r.out;

@@ -58,6 +58,7 @@ public:
             mReport.notes.push_back("the game has no line maps (NAME.MAP beside NAME.MSD): places are positions in the "
                                     "scenario files; build it with novel-tool build to see script lines");
         for (const std::string& s : mFiles.Scenarios()) StaticChecks(s);
+        for (const std::string& s : mFiles.Layouts()) StaticChecks(s);
         Walk();
         Unreached();
         return true;

@@ -30,9 +30,12 @@ bool GameFiles::Open(const std::string& folder, std::string& error) {
         if (n.size() <= 4 || archive::CompareName(n.substr(n.size() - 4), ".MSD") != 0) continue;
         const std::string name = n.substr(0, n.size() - 4);
         CSnrBuffer* b = Scenario(name);
-        if (b && !(b->SeekBegin(0) && !b->IsFinish() && b->GetCmdID() == 0)) mScenarios.push_back(name);
+        if (!b) continue;
+        const bool layout = b->SeekBegin(0) && !b->IsFinish() && b->GetCmdID() == 0;
+        (layout ? mLayouts : mScenarios).push_back(name);
     }
     std::sort(mScenarios.begin(), mScenarios.end());
+    std::sort(mLayouts.begin(), mLayouts.end());
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     // The compiled scenarios by name without ".MSD", in name order; layout
     // files (whose records are LAYOUT rows) are left out.
     const std::vector<std::string>& Scenarios() const { return mScenarios; }
+    // The layout files (and lists) by name, in name order.
+    const std::vector<std::string>& Layouts() const { return mLayouts; }
     // A scenario's buffer (read once), or null when the archive has none.
     CSnrBuffer* Scenario(const std::string& name);
     // "file:line" of a record, or "NAME.MSD@position" without a line map.
@@ -39,6 +41,7 @@ public:
 private:
     std::array<std::unique_ptr<CFileJoin>, 6> mJoins;
     std::vector<std::string> mScenarios;
+    std::vector<std::string> mLayouts;
     std::map<std::string, std::unique_ptr<CSnrBuffer>> mBuffers;
     std::map<std::string, std::unique_ptr<CSnrLineMap>> mMaps;
     bool mLineMaps = false;

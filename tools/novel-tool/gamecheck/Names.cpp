@@ -55,8 +55,29 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
         {SnrCmd("MOVIERATE"), 0, kMgd, "movie"},
         {SnrCmd("MOVIELOOP"), 0, kMgd, "movie"},
     };
+    // Layout rows whose values name files: section, id, value index.
+    struct LayoutRule {
+        int32_t section, id;
+        size_t value;
+        int archive;
+        const char* what;
+    };
+    static const LayoutRule kLayoutRules[] = {
+        {3, 0, 0, kMgd, "picture"},  // the message window's parts
+        {3, 1, 0, kData, "hit map"}, // its buttons' hit map ("" none)
+        {3, 2, 0, kMgd, "picture"},  // its name plates
+    };
     std::vector<NameRef> refs;
     const uint16_t id = buffer.GetCmdID();
+    if (id == SnrCmd("LAYOUT")) {
+        const std::vector<Param> p = ParamsOf(buffer);
+        for (const LayoutRule& r : kLayoutRules) {
+            if (p.size() < 2 + r.value + 1 || p[0].value != r.section || p[1].value != r.id) continue;
+            const Param& v = p[2 + r.value];
+            if (v.isText && v.literal && !v.text.empty()) refs.push_back({r.archive, v.text, r.what});
+        }
+        return refs;
+    }
     std::vector<Param> params;
     for (const Rule& r : kRules) {
         if (r.id != id) continue;
