@@ -1,8 +1,8 @@
-// Deterministic generator of the message window's pictures: the window parts
-// "GAME_P" (background, the twelve buttons in their states, the wait icon)
-// and the name plates "NAME_P", one plate per line of NAMES.txt.
+// Deterministic generator of the message window's parts "GAME_P"
+// (background, the twelve buttons in their states, the wait icon). The name
+// plates are drawn by novel-tool build from games/demo/names/NAME_P.txt.
 //
-//   gen_message MGD_DIR NAMES.txt
+//   gen_message MGD_DIR
 //
 // Labels are drawn in the game's font through the engine's own glyph drawing;
 // the pictures are written as MGD files (PNG data). The part numbers match
@@ -41,20 +41,13 @@ bool WriteMgd(const std::string& dir, const std::string& name, bool drawn, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gen_message MGD_DIR NAMES.txt\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_message MGD_DIR\n");
         return 2;
     }
-    std::vector<std::string> names;
-    std::ifstream in(argv[2]);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') names.push_back(line);
-    }
     genart::EnsureFonts();
-    genart::ArtPicture parts, plates;
-    const bool ok = WriteMgd(argv[1], "GAME_P", genart::DrawGameParts(parts), parts) &&
-                    WriteMgd(argv[1], "NAME_P", genart::DrawNamePlates(names, plates), plates);
+    genart::ArtPicture parts;
+    const bool ok = WriteMgd(argv[1], "GAME_P", genart::DrawGameParts(parts), parts);
     plat::Shutdown();
     if (!ok) {
         std::fprintf(stderr, "gen_message: failed\n");
