@@ -86,3 +86,34 @@ TEST(GameCheck, NamesAFolderThatIsNoGame) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("is not a game folder"), std::string::npos) << r.err;
 }
+
+TEST(GameCheck, BoundsEndEndlessRoutes) {
+    const struct {
+        const char* what;
+        const char* script;
+        const char* options;
+        int exitCode;
+        const char* expected;
+    } cases[] = {
+        {"a loop without a choice", "*a\nMOV 答, 答 + 1\nJP *a\n", "", 1,
+         "scenario/START.txt:4: the route runs 200000 commands without an end: a loop without a choice?"},
+        {"a choice asked again and again", "MWO\n*a\nMOV 答, 答 + 2\nSELMAKE 0, 1, 200, 480, 0, 1, 2, 3, 4\n"
+         "SELMAKE 1, 1, 200, 520, 0, 1, 2, 3, 4\nSELRUN 選, 2, \"PARTS\", \"HIT\"\nIF 選 == 0, *a\nEND\n",
+         "--max-choices 5 ", 0, "never reached: not known, the walk was cut short\nnote: a route was cut at scenario/START.txt:8 after 5 choices"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::TempDir dir;
+        for (const char* sub : {"src/data", "src/scenario", "src/pictures"}) testutil::MakeDir(dir / sub);
+        testutil::WriteFile(dir / "src/game.ini", "[Project]\nName=Bounds\n");
+        testutil::WriteFile(dir / "src/data/HIT.DAT", HitMap());
+        testutil::WriteFile(dir / "src/pictures/PARTS.mgd", std::string("MGD"));
+        testutil::WriteFile(dir / "src/scenario/START.txt", std::string("var 答 = 0\nvar 選 = 1\n") + c.script);
+        const auto built = testutil::Run(testutil::BinPath("novel-tool") + " build --cache " + Quote(dir / "cache") + " " +
+                                         Quote(dir / "src") + " " + Quote(dir / "game"));
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+        const auto r = testutil::Run(testutil::BinPath("novel-tool") + " check " + c.options + Quote(dir / "game"));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+    }
+}

@@ -27,6 +27,8 @@ int Run(const std::vector<std::string>& args) {
             options.start = args[++i];
         } else if (a == "--max-choices" && hasValue) {
             if (!ParseCount(args[++i], options.maxChoices)) return tool::Fail("check: --max-choices needs a positive number");
+        } else if (a == "--time" && hasValue) {
+            if (!ParseCount(args[++i], options.maxSeconds)) return tool::Fail("check: --time needs a number of seconds");
         } else if (a == "--max-routes" && hasValue) {
             if (!ParseCount(args[++i], options.maxRoutes)) return tool::Fail("check: --max-routes needs a positive number");
         } else if (!a.empty() && a[0] == '-') {
@@ -35,7 +37,7 @@ int Run(const std::vector<std::string>& args) {
             rest.push_back(a);
         }
     }
-    if (rest.size() != 1) return tool::Fail("check: usage: check [--start NAME] [--max-choices N] [--max-routes N] GAME");
+    if (rest.size() != 1) return tool::Fail("check: usage: check [--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] GAME");
     options.game = rest[0];
     gamecheck::CheckReport report;
     std::string error;
@@ -45,7 +47,7 @@ int Run(const std::vector<std::string>& args) {
     return report.faults.empty() ? 0 : 1;
 }
 
-tool::Registrar r({"check", "[--start NAME] [--max-choices N] [--max-routes N] GAME",
+tool::Registrar r({"check", "[--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] GAME",
                    "check a built game: every name a script uses is in its archive, choices match their hit maps, "
                    "and every route through the choices is walked; prints the endings, the faults with their script "
                    "lines and what no route reaches; exit 1 when there are faults",

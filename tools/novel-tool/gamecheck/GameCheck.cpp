@@ -1,6 +1,7 @@
 #include "gamecheck/GameCheck.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <span>
@@ -205,7 +206,15 @@ private:
             return;
         }
         stack.push_back(std::move(first));
+        const auto start = std::chrono::steady_clock::now();
         while (!stack.empty()) {
+            if (mOptions.maxSeconds > 0 &&
+                std::chrono::steady_clock::now() - start > std::chrono::seconds(mOptions.maxSeconds)) {
+                mReport.cut = true;
+                mReport.notes.push_back("stopped after " + std::to_string(mOptions.maxSeconds) + " s with " +
+                                        std::to_string(stack.size()) + " routes left to walk");
+                break;
+            }
             if (mReport.routes >= mOptions.maxRoutes) {
                 mReport.cut = true;
                 mReport.notes.push_back("stopped after " + std::to_string(mOptions.maxRoutes) + " routes");
@@ -426,7 +435,11 @@ std::string FormatReport(const CheckReport& report) {
     }
     out += "faults: " + std::to_string(report.faults.size()) + "\n";
     for (const Finding& f : report.faults) out += "  " + f.place + ": " + f.message + "\n";
-    out += "never reached: " + std::to_string(report.unreached.size()) + "\n";
+    if (report.cut) {
+        out += "never reached: not known, the walk was cut short\n";
+    } else {
+        out += "never reached: " + std::to_string(report.unreached.size()) + "\n";
+    }
     for (const Finding& f : report.unreached) out += "  " + f.place + ": " + f.message + "\n";
     for (const std::string& n : report.notes) out += "note: " + n + "\n";
     return out;

@@ -13,8 +13,9 @@
 // the walk forks: its state (scenario, position, variables) is copied and
 // each answer is tried. Commands that need no decision (pictures, text,
 // sound) only have their names checked. Walks are bounded by the number of
-// choices on one route and of commands per route; the result depends on the
-// game alone, so the same game always gives the same report.
+// choices on one route, of routes and of commands per route, and optionally
+// by time; within the bounds the result depends on the game alone, so the
+// same game always gives the same report.
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct CheckOptions {
     int maxChoices = 64;         // choices on one route
     int maxRoutes = 20000;       // routes walked in all
     int maxSteps = 200000;       // commands on one route
+    int maxSeconds = 0;          // time for the walk; 0: no limit (a cut walk says so)
 };
 
 struct Finding {
