@@ -117,3 +117,31 @@ TEST(GameCheck, BoundsEndEndlessRoutes) {
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
     }
 }
+
+TEST(GameCheck, PlaysEveryRouteInTheEngine) {
+    // The demo: every route played to its end without a report.
+    const auto demo = testutil::Run(testutil::BinPath("novel-tool") + " check --play " + Quote(e2e::DemoGameDir()));
+    EXPECT_EQ(demo.exitCode, 0) << demo.out;
+    EXPECT_NE(demo.out.find("played in the engine: 4 routes\nfaults: 0\n"), std::string::npos) << demo.out;
+    EXPECT_EQ(demo.out.find("did not end"), std::string::npos) << demo.out;
+
+    // The starter game with a picture missing behind its second answer: only
+    // that route meets the engine's report, which names the script line.
+    testutil::TempDir dir;
+    const std::string tool = testutil::BinPath("novel-tool");
+    ASSERT_EQ(testutil::Run(tool + " new " + Quote(dir / "src")).exitCode, 0);
+    std::string script = testutil::ReadFile(dir / "src/scenario/START.txt");
+    const std::string at = "\n*夜まで\n";  // the label, not the IF that names it
+    ASSERT_NE(script.find(at), std::string::npos);
+    script.insert(script.find(at) + at.size(), "LYIMAGE L_CHARA, \"NOPIC\"\n");
+    testutil::WriteFile(dir / "src/scenario/START.txt", script);
+    ASSERT_EQ(testutil::Run(tool + " build " + Quote(dir / "src") + " " + Quote(dir / "game")).exitCode, 0);
+    const auto r = testutil::Run(tool + " check --play " + Quote(dir / "game"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("played in the engine: 2 routes\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  scenario/START.txt:37: the game reports \"【LYIMAGE】読み込みエラー(ファイル名：NOPIC)\" "
+                         "(route of answers: 1)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("(route of answers: 0)"), std::string::npos) << r.out;
+}

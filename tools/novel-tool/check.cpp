@@ -27,6 +27,8 @@ int Run(const std::vector<std::string>& args) {
             options.start = args[++i];
         } else if (a == "--max-choices" && hasValue) {
             if (!ParseCount(args[++i], options.maxChoices)) return tool::Fail("check: --max-choices needs a positive number");
+        } else if (a == "--play") {
+            options.play = true;
         } else if (a == "--time" && hasValue) {
             if (!ParseCount(args[++i], options.maxSeconds)) return tool::Fail("check: --time needs a number of seconds");
         } else if (a == "--max-routes" && hasValue) {
@@ -37,7 +39,7 @@ int Run(const std::vector<std::string>& args) {
             rest.push_back(a);
         }
     }
-    if (rest.size() != 1) return tool::Fail("check: usage: check [--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] GAME");
+    if (rest.size() != 1) return tool::Fail("check: usage: check [--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] [--play] GAME");
     options.game = rest[0];
     gamecheck::CheckReport report;
     std::string error;
@@ -47,10 +49,11 @@ int Run(const std::vector<std::string>& args) {
     return report.faults.empty() ? 0 : 1;
 }
 
-tool::Registrar r({"check", "[--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] GAME",
+tool::Registrar r({"check", "[--start NAME] [--max-choices N] [--max-routes N] [--time SECONDS] [--play] GAME",
                    "check a built game: every name a script uses is in its archive, choices match their hit maps, "
                    "and every route through the choices is walked; prints the endings, the faults with their script "
-                   "lines and what no route reaches; exit 1 when there are faults",
+                   "lines and what no route reaches; --play also plays each ending's routes in the engine "
+                   "(headless) and lists what it reports on the way; exit 1 when there are faults",
                    &Run});
 
 }  // namespace

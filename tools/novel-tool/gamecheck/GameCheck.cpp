@@ -10,6 +10,7 @@
 #include "gamecheck/GameFiles.h"
 #include "gamecheck/HitMap.h"
 #include "gamecheck/Names.h"
+#include "gamecheck/RoutePlayer.h"
 #include "platform/Sjis.h"
 
 namespace gamecheck {
@@ -62,6 +63,7 @@ public:
         for (const std::string& s : mFiles.Layouts()) StaticChecks(s);
         Walk();
         Unreached();
+        Play(error);
         return true;
     }
 
@@ -156,7 +158,12 @@ private:
         std::vector<int32_t> itemRegions;
         std::vector<int32_t> answers;
         std::string branch;  // place of the last branch taken
+        // Where a click gives each answer: SELMAKE and SELITEM positions.
+        std::map<int32_t, ClickPoint> made, items;
+        std::vector<std::string> itemMaps;  // SELITEM hit maps by item
+        std::vector<ClickPoint> clicks;
     };
+    std::vector<Route> mToPlay;
 
     static std::string Answers(const std::vector<int32_t>& a) {
         if (a.empty()) return "(no choice)";
@@ -173,6 +180,7 @@ private:
 
     void Ending(const Route& r, const std::string& place) {
         ++mReport.routes;
+        if (mOptions.play && int(mToPlay.size()) < mOptions.maxPlayed) mToPlay.push_back(r);
         const std::string key = place + "|" + r.branch;
         auto it = mEndingIndex.find(key);
         if (it == mEndingIndex.end()) {
@@ -200,6 +208,7 @@ private:
         first.scenario = mOptions.start;
         first.values.assign(CSnrBuffer::kValueCount, 0);
         first.itemRegions.assign(256, -1);
+        first.itemMaps.assign(256, "");
         first.branch = "the start";
         if (!mFiles.Scenario(first.scenario)) {
             Fault(first.scenario, "there is no scenario " + first.scenario + " to start the story with");
@@ -314,20 +323,38 @@ private:
                 for (size_t i = 1; i <= 5; ++i) setVar(i, 0);
             } else if (id == SnrCmd("CHKSCEXEC")) {
                 setVar(0, 0);
+            } else if (id == SnrCmd("SELMAKE")) {
+                r.made[num(0)] = {num(2) + 4, num(3) + 4};
             } else if (id == SnrCmd("SELITEM")) {
                 const int32_t item = num(0);
-                if (item >= 0 && item < 256) r.itemRegions[size_t(item)] = num(8);
+                if (item >= 0 && item < 256) {
+                    r.itemRegions[size_t(item)] = num(8);
+                    r.items[item] = {num(9) + 4, num(10) + 4};
+                    r.itemMaps[size_t(item)] = p.size() > 7 && p[7].isText ? p[7].text : "";
+                }
             } else if (id == SnrCmd("SELRUN") || id == SnrCmd("SELECT")) {
                 std::vector<int32_t> answers;
+                std::vector<ClickPoint> clicks;
                 if (id == SnrCmd("SELRUN")) {
-                    for (int32_t i = 0; i < num(1) && i < 256; ++i) answers.push_back(i);
+                    const HitMap* map = p.size() > 3 && p[3].isText && !p[3].text.empty() ? LoadHitMap(p[3].text) : nullptr;
+                    for (int32_t i = 0; i < num(1) && i < 256; ++i) {
+                        answers.push_back(i);
+                        ClickPoint at = r.made.count(i) ? r.made[i] : ClickPoint {};
+                        if (map) map->PointOf(i, at.x, at.y);
+                        clicks.push_back(at);
+                    }
                 } else {
                     for (size_t i = 3; i < p.size(); ++i) {
                         const int32_t item = num(i);
-                        answers.push_back(item >= 0 && item < 256 ? r.itemRegions[size_t(item)] : -1);
+                        const bool known = item >= 0 && item < 256;
+                        answers.push_back(known ? r.itemRegions[size_t(item)] : -1);
+                        ClickPoint at = known && r.items.count(item) ? r.items[item] : ClickPoint {};
+                        const HitMap* map = known && !r.itemMaps[size_t(item)].empty() ? LoadHitMap(r.itemMaps[size_t(item)]) : nullptr;
+                        if (map) map->PointOf(answers.back(), at.x, at.y);
+                        clicks.push_back(at);
                     }
                 }
-                Fork(r, b, answers, place, stack);
+                Fork(r, b, answers, clicks, place, stack);
                 return;
             }
             b->NextCommand();
@@ -337,8 +364,8 @@ private:
 
     void Stop() { ++mReport.routes; }
 
-    void Fork(Route& r, CSnrBuffer* b, const std::vector<int32_t>& answers, const std::string& place,
-              std::vector<Route>& stack) {
+    void Fork(Route& r, CSnrBuffer* b, const std::vector<int32_t>& answers, const std::vector<ClickPoint>& clicks,
+              const std::string& place, std::vector<Route>& stack) {
         ++mReport.choices;
         if (int(r.answers.size()) >= mOptions.maxChoices) {
             mReport.cut = true;
@@ -361,13 +388,47 @@ private:
         }();
         b->NextCommand();
         const uint32_t next = b->GetPos();
-        for (auto it = answers.rbegin(); it != answers.rend(); ++it) {
+        for (size_t k = answers.size(); k-- > 0;) {
             Route fork = r;
-            if (var >= 0 && var < CSnrBuffer::kValueCount) fork.values[size_t(var)] = *it;
-            fork.answers.push_back(*it);
+            if (var >= 0 && var < CSnrBuffer::kValueCount) fork.values[size_t(var)] = answers[k];
+            fork.answers.push_back(answers[k]);
+            fork.clicks.push_back(clicks[k]);
             fork.pos = next;
             stack.push_back(std::move(fork));
         }
+    }
+
+    // ---- routes played in the engine ------------------------------------------
+
+    // Each ending's routes are played in the engine itself; what it reports
+    // on the way is a fault of that route (each report once).
+    void Play(std::string& error) {
+        std::set<std::string> seen;
+        for (const Route& r : mToPlay) {
+            PlayResult result;
+            std::string why;
+            if (!PlayRoute(mOptions.game, mOptions.start, r.clicks, mOptions.playFrames, result, why)) {
+                mReport.notes.push_back("a route could not be played: " + why);
+                return;
+            }
+            ++mReport.played;
+            for (std::string report : result.reports) {
+                if (!seen.insert(report).second) continue;
+                std::string place = "the game";
+                const size_t open = report.rfind("\n(");
+                if (open != std::string::npos && report.back() == ')') {
+                    place = report.substr(open + 2, report.size() - open - 3);
+                    report.resize(open);
+                }
+                for (char& c : report)
+                    if (c == '\n') c = ' ';
+                Fault(place, "the game reports \"" + report + "\" (route of answers: " + Answers(r.answers) + ")");
+            }
+            if (!result.ended)
+                mReport.notes.push_back("the route of answers " + Answers(r.answers) + " did not end within " +
+                                        std::to_string(mOptions.playFrames) + " frames when played");
+        }
+        (void)error;
     }
 
     // ---- what no route reached ----------------------------------------------
@@ -433,6 +494,7 @@ std::string FormatReport(const CheckReport& report) {
         out += "  ending " + std::to_string(i + 1) + ": " + e.place + ", after " + e.branch + " (" + std::to_string(e.routes) +
                (e.routes == 1 ? " route" : " routes") + "; answers " + e.example + ")\n";
     }
+    if (report.played) out += "played in the engine: " + std::to_string(report.played) + " routes\n";
     out += "faults: " + std::to_string(report.faults.size()) + "\n";
     for (const Finding& f : report.faults) out += "  " + f.place + ": " + f.message + "\n";
     if (report.cut) {

@@ -16,6 +16,11 @@
 // choices on one route, of routes and of commands per route, and optionally
 // by time; within the bounds the result depends on the game alone, so the
 // same game always gives the same report.
+//
+// With `play`, each route that reached an ending is then played in the
+// engine itself (RoutePlayer.h) from the start, on the virtual clock, with
+// the walk's answers clicked at each choice; every error report the engine
+// makes on the way is a fault of that route.
 
 #include <string>
 #include <vector>
@@ -29,6 +34,9 @@ struct CheckOptions {
     int maxRoutes = 20000;       // routes walked in all
     int maxSteps = 200000;       // commands on one route
     int maxSeconds = 0;          // time for the walk; 0: no limit (a cut walk says so)
+    bool play = false;           // also play every route to its end in the engine
+    int playFrames = 20000;      // frames a played route may take
+    int maxPlayed = 64;          // routes played at most
 };
 
 struct Finding {
@@ -49,6 +57,7 @@ struct CheckReport {
     int routes = 0;
     int choices = 0;
     int commands = 0;
+    int played = 0;                    // routes played in the engine
     bool cut = false;                  // a bound was reached
     std::vector<std::string> notes;
 };

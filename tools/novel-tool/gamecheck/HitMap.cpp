@@ -27,4 +27,20 @@ int HitMap::At(int x, int y) const {
     return mFile[mBits + size_t(row) * mStride + size_t(x)];
 }
 
+bool HitMap::PointOf(int region, int& x, int& y) const {
+    size_t count = 0;
+    for (int row = 0; row < mHeight; ++row)
+        for (int col = 0; col < mWidth; ++col) count += At(col, row) == region;
+    if (!count) return false;
+    size_t wanted = count / 2;
+    for (int row = 0; row < mHeight; ++row)
+        for (int col = 0; col < mWidth; ++col)
+            if (At(col, row) == region && wanted-- == 0) {
+                x = col;
+                y = row;
+                return true;
+            }
+    return false;
+}
+
 }  // namespace gamecheck

@@ -15,6 +15,9 @@ public:
     // The value at (x, y) from the top left; -1 outside the picture.
     int At(int x, int y) const;
     const std::set<int>& Regions() const { return mRegions; }
+    // A point inside `region` (its middle pixel in row order); false when
+    // the map has no such region.
+    bool PointOf(int region, int& x, int& y) const;
 
 private:
     std::vector<uint8_t> mFile;
