@@ -1,12 +1,12 @@
 // Deterministic picture generator of the demo game: backgrounds, characters,
 // transition masks and the choice parts, drawn from gradients and shapes with
-// anti-aliased edges (signed distances), and the choice hit map.
+// anti-aliased edges (signed distances). The choices' hit map is made by
+// novel-tool build from games/demo/hitmaps/SEL_HIT.txt.
 //
-//   gen_pictures MGD_DIR DATA_DIR CHOICES.txt
+//   gen_pictures MGD_DIR CHOICES.txt
 //
-// Pictures are written as MGD files (PNG data) through the engine's encoder;
-// the hit map as an 8-bit bitmap "SEL_HIT.DAT". The same inputs always give
-// the same bytes.
+// Pictures are written as MGD files (PNG data) through the engine's encoder.
+// The same inputs always give the same bytes.
 
 #include <algorithm>
 #include <array>
@@ -435,45 +435,16 @@ bool WriteChoiceParts(const std::string& dir, const std::vector<std::string>& la
     return WriteMgd(dir, "SEL_P", kButtonW, kButtonH * n, out, elements);
 }
 
-// The hit map of the choices: an 8-bit bottom-up bitmap of 800 × 600 whose
-// values are the choice numbers inside the buttons (x 200, y 480 + 40 i) and
-// 255 elsewhere.
-bool WriteChoiceHitMap(const std::string& dir, int choices) {
-    constexpr int W = 800, H = 600;
-    constexpr uint32_t kPixels = 14 + 40 + 256 * 4;
-    std::vector<uint8_t> f(kPixels + W * H, 0);
-    f[0] = 'B';
-    f[1] = 'M';
-    byteio::Put32(&f[2], uint32_t(f.size()));
-    byteio::Put32(&f[10], kPixels);
-    byteio::Put32(&f[14], 40);
-    byteio::Put32(&f[18], W);
-    byteio::Put32(&f[22], H);
-    byteio::Put16(&f[26], 1);
-    byteio::Put16(&f[28], 8);
-    byteio::Put32(&f[34], W * H);
-    byteio::Put32(&f[46], 256);
-    for (int i = 0; i < 256; ++i) byteio::Put32(&f[54 + 4 * i], uint32_t(i * 0x010101));
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint8_t v = 255;
-            for (int k = 0; k < choices; ++k)
-                if (x >= 200 && x < 200 + kButtonW && y >= 480 + 40 * k && y < 480 + 40 * k + kButtonH) v = uint8_t(k);
-            f[kPixels + size_t(H - 1 - y) * W + size_t(x)] = v;
-        }
-    return WriteFileBytes(dir + "/SEL_HIT.DAT", f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gen_pictures MGD_DIR DATA_DIR CHOICES.txt\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gen_pictures MGD_DIR CHOICES.txt\n");
         return 2;
     }
-    const std::string mgdDir = argv[1], dataDir = argv[2];
+    const std::string mgdDir = argv[1];
     std::vector<std::string> labels;
-    std::ifstream in(argv[3]);
+    std::ifstream in(argv[2]);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] != '#') labels.push_back(line);
@@ -489,7 +460,7 @@ int main(int argc, char** argv) {
                            MakeCharacter({0x3A2A4A, 0x1E1428, 0xF4F1EA, 0xC9C4D6, 0xD04050, true, true}));
     ok = ok && WriteCanvas(mgdDir, "CH_MINATO",
                            MakeCharacter({0x6A4A2A, 0x3A2814, 0x2F4A6E, 0x1C2E48, 0xE0C060, false, false}));
-    ok = ok && WriteChoiceParts(mgdDir, labels) && WriteChoiceHitMap(dataDir, int(labels.size()));
+    ok = ok && WriteChoiceParts(mgdDir, labels);
     plat::Shutdown();
     if (!ok) {
         std::fprintf(stderr, "gen_pictures: failed\n");
