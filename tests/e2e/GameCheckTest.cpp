@@ -119,8 +119,14 @@ TEST(GameCheck, BoundsEndEndlessRoutes) {
 }
 
 TEST(GameCheck, PlaysEveryRouteInTheEngine) {
-    // The demo: every route played to its end without a report.
-    const auto demo = testutil::Run(testutil::BinPath("novel-tool") + " check --play " + Quote(e2e::DemoGameDir()));
+    // The demo: every route played to its end without a report, on a copy:
+    // the game folder gains no saves and keeps its settings.
+    testutil::TempDir copy;
+    const std::string game = e2e::CopyDemoGame(copy);
+    const std::string ini = testutil::ReadFile(game + "Novel.ini");
+    const auto demo = testutil::Run(testutil::BinPath("novel-tool") + " check --play " + Quote(game));
+    EXPECT_FALSE(testutil::Exists(game + "SAVE"));
+    EXPECT_EQ(testutil::ReadFile(game + "Novel.ini"), ini);
     EXPECT_EQ(demo.exitCode, 0) << demo.out;
     EXPECT_NE(demo.out.find("played in the engine: 4 routes\nfaults: 0\n"), std::string::npos) << demo.out;
     EXPECT_EQ(demo.out.find("did not end"), std::string::npos) << demo.out;

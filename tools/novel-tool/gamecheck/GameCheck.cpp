@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <span>
@@ -16,6 +18,37 @@
 namespace gamecheck {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary copy of a game's archives and settings, removed with the object.
+class PlayCopy {
+public:
+    ~PlayCopy() {
+        std::error_code ec;
+        if (!mFolder.empty()) fs::remove_all(mFolder, ec);
+    }
+    bool Make(const std::string& game) {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::string templ = (ec ? fs::path("/tmp") : base).string() + "/novel-check-XXXXXX";
+        std::vector<char> name(templ.begin(), templ.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data())) return false;
+        mFolder = name.data();
+        for (const char* entry : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE", "Novel.ini"}) {
+            const fs::path from = fs::path(game) / entry;
+            if (!fs::exists(from, ec)) continue;
+            fs::copy(from, fs::path(mFolder) / entry, fs::copy_options::recursive, ec);
+            if (ec) return false;
+        }
+        return true;
+    }
+    std::string Folder() const { return mFolder + "/"; }
+
+private:
+    std::string mFolder;
+};
 
 std::string Utf8(const std::string& sjis) { return plat::Sjis::ToUtf8(sjis); }
 
@@ -403,11 +436,19 @@ private:
     // Each ending's routes are played in the engine itself; what it reports
     // on the way is a fault of that route (each report once).
     void Play(std::string& error) {
+        if (mToPlay.empty()) return;
+        // A game played writes its settings and saves: play a copy of the
+        // archives, never the author's or a player's folder.
+        PlayCopy copy;
+        if (!copy.Make(mOptions.game)) {
+            mReport.notes.push_back("the routes were not played: no temporary copy of the game could be made");
+            return;
+        }
         std::set<std::string> seen;
         for (const Route& r : mToPlay) {
             PlayResult result;
             std::string why;
-            if (!PlayRoute(mOptions.game, mOptions.start, r.clicks, mOptions.playFrames, result, why)) {
+            if (!PlayRoute(copy.Folder(), mOptions.start, r.clicks, mOptions.playFrames, result, why)) {
                 mReport.notes.push_back("a route could not be played: " + why);
                 return;
             }
