@@ -79,6 +79,7 @@ TEST(GameBuild, MakesTheSixArchivesAndSettingsOnly) {
     EXPECT_EQ(List(game + "SE"), "click.OGG ");
     EXPECT_EQ(List(game + "DATA"), "HIT.DAT ");
     EXPECT_EQ(testutil::ReadFile(game + "Novel.ini"), "[MainWindow]\nDebugWndAttach=0\n[ConfigEx]\nAltAndEnter=1\n");
+    EXPECT_EQ(r.err, "");
     // The element list made two elements; the picture is the engine's to read.
     ASSERT_EQ(testutil::Run(Tool("extract " + Quote(game + "MGD") + " PARTS.MGD " + Quote(dir / "p.mgd"))).exitCode, 0);
     const auto decoded = testutil::Run(Tool("mgd-decode " + Quote(dir / "p.mgd") + " " + Quote(dir / "p.png")));
@@ -86,6 +87,19 @@ TEST(GameBuild, MakesTheSixArchivesAndSettingsOnly) {
     // The script compiled unscrambled, as the project asked.
     ASSERT_EQ(testutil::Run(Tool("extract " + Quote(game + "MSD") + " START.MSD " + Quote(dir / "s.msd"))).exitCode, 0);
     EXPECT_EQ(testutil::ReadFile(dir / "s.msd").substr(0, 9), "MSCENARIO");
+}
+
+TEST(GameBuild, WarnsOfFoldersItDoesNotRead) {
+    testutil::TempDir dir;
+    MakeSource(dir);
+    for (const char* folder : {"scenarios", "Voice", "picture", "notes", "sound"}) testutil::MakeDir(dir / "src/" + folder);
+    const auto r = testutil::Run(Tool("build --cache " + Quote(dir / "cache") + " " + Quote(dir / "src") + " " +
+                                      Quote(dir / "game")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "novel-tool: build: warning: Voice/ is not read (the builder reads voice/)\n"
+              "novel-tool: build: warning: picture/ is not read (the builder reads pictures/)\n"
+              "novel-tool: build: warning: scenarios/ is not read (the builder reads scenario/)\n");
 }
 
 TEST(GameBuild, RebuildsOnlyWhatChanged) {

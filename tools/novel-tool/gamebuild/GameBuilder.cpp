@@ -76,6 +76,7 @@ public:
             return false;
         }
         std::vector<Item> items = ScanSources(mOptions.source, mOptions.extras, mProject, mErrors);
+        for (const std::string& w : NearMissFolders(mOptions.source)) mReport.warnings.push_back(w);
         if (!mErrors.empty()) return false;
         if (!ReadIncludes()) return false;
 

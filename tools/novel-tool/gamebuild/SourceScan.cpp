@@ -185,4 +185,32 @@ std::vector<Item> ScanSources(const std::string& source, const std::vector<std::
     return scan.Take();
 }
 
+std::vector<std::string> NearMissFolders(const std::string& source) {
+    static const char* const kFolders[] = {"scenario", "pictures", "movies", "bgm", "se", "voice",
+                                           "data", "names", "choices", "hitmaps"};
+    std::vector<std::string> warnings;
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(source, ec))
+        if (e.is_directory(ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        bool known = false;
+        std::string close;
+        for (const char* f : kFolders) {
+            const std::string folder = f;
+            if (name == folder) known = true;
+            // A letter-case slip, a plural or a singular of a folder the builder reads.
+            else if (folder.size() >= 3 && (lower == folder || lower.rfind(folder, 0) == 0 || folder.rfind(lower, 0) == 0) &&
+                     std::max(lower.size(), folder.size()) - std::min(lower.size(), folder.size()) <= 1)
+                close = folder;
+        }
+        if (!known && !close.empty())
+            warnings.push_back(name + "/ is not read (the builder reads " + close + "/)");
+    }
+    return warnings;
+}
+
 }  // namespace gamebuild

@@ -32,4 +32,8 @@ struct Item {
 std::vector<Item> ScanSources(const std::string& source, const std::vector<std::string>& extras,
                               const Project& project, std::vector<std::string>& errors);
 
+// Top-level folders the builder does not read whose names come close to one
+// it does ("scenarios/", "voices/"): one warning each.
+std::vector<std::string> NearMissFolders(const std::string& source);
+
 }  // namespace gamebuild
