@@ -29,6 +29,8 @@ TEST(ScriptPlace, ReportsNameTheScriptLine) {
                         "LYIMAGE 0, \"NOPIC\"\n"
                         "SEPLAY \"NOSOUND\", 0, 0\n"
                         "LS \"NOWHERE\"\n");
+    // A parameter only the running game can judge: a layer number from a variable.
+    testutil::WriteFile(dir / "src/scenario/BADPARAM.txt", "var 層 = 3\nMOV 層, 20\n\nLYPOS 層, 0, 0, 0\nEND\n");
     const auto built = testutil::Run(testutil::BinPath("novel-tool") + " build --cache " + Quote(dir / "cache") + " " +
                                      Quote(dir / "src") + " " + Quote(dir / "game"));
     ASSERT_EQ(built.exitCode, 0) << built.err;
@@ -39,4 +41,8 @@ TEST(ScriptPlace, ReportsNameTheScriptLine) {
     EXPECT_EQ(Count(r.err, "【LYIMAGE】読み込みエラー(ファイル名：NOPIC)\n(scenario/START.txt:4)"), 1u) << r.err;
     EXPECT_EQ(Count(r.err, "【SEPLAY】読み込みエラー(ファイル名：NOSOUND)\n(scenario/START.txt:5)"), 1u) << r.err;
     EXPECT_EQ(Count(r.err, "【LS】読み込みエラー(ファイル名：NOWHERE)\n(scenario/START.txt:6)"), 1u) << r.err;
+
+    const auto bad = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(dir / "game/") +
+                                   " --headless --fixed-step --frames 40 --start-scenario BADPARAM");
+    EXPECT_EQ(Count(bad.err, "【LYPOS】パラメータが不正エラー(パラメータ：1番)\n(scenario/BADPARAM.txt:4)"), 1u) << bad.err;
 }
