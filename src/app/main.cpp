@@ -25,7 +25,10 @@ void PrintHelp() {
         "                            <frame> move <x> <y>\n"
         "                            <frame> wheel <delta>\n"
         "                            <frame> close\n"
-        "  --screenshot N:FILE.png write the back buffer after frame N (repeatable)\n"
+        "                          the cursor starts at -1,-1, outside the picture: move it\n"
+        "                          before the first click, or the click is ignored (warned)\n"
+        "  --screenshot N:FILE.png write the back buffer after frame N (repeatable); a frame\n"
+        "                          after the last one of --frames writes nothing (warned)\n"
         "  --audio-out FILE.wav    play sound into a WAV file instead of the sound card\n"
         "  --start-scenario NAME   start a scenario screen on NAME instead of the title screen\n"
         "  --help                  this text\n");
@@ -121,5 +124,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!args.gameDir.empty() && !LooksLikeGame(args.gameDir)) return 2;
+    for (const RunOptions::Shot& shot : args.run.screenshots)
+        if (args.run.maxFrames > 0 && shot.frame > uint32_t(args.run.maxFrames))
+            std::fprintf(stderr, "novel: warning: --screenshot %u:%s comes after the last frame (--frames %d): nothing is written\n",
+                         shot.frame, shot.path.c_str(), args.run.maxFrames);
     return WinMain(args);
 }

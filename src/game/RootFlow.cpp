@@ -8,6 +8,7 @@
 #include "base/ByteIO.h"
 #include "format/SnrBuffer.h"
 #include "game/BackBuffer.h"
+#include "save/SaveData.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -163,7 +164,9 @@ bool CRootFlow::ChangeScreen(const EffectParam* effect, const EffectParam* effec
 bool CRootFlow::ReturnScreen(const EffectParam* effect, const EffectParam* effect2, const BGMChange* bgm,
                              int32_t count) {
     Trace("CRootFlow::ReturnScreen");
-    if (mChanging || count < 1) return false;
+    if (mChanging) return false;
+    // Screens above the one returned to are dropped; a count below 1 drops
+    // none and returns one level, like a count of 1.
     for (int32_t i = 0; i < count - 1; ++i) {
         if (mStackCount == 0) return false;
         mpStack[size_t(--mStackCount)].reset();
@@ -263,6 +266,11 @@ void CRootFlow::CompleteChange() {
     } else {
         plat::PostMessage(plat::WM_CLOSE);  // a change to no screen ends the program
     }
+}
+
+bool CRootFlow::IsNoneEffect() const {
+    Trace("CRootFlow::IsNoneEffect");
+    return gpMainWindow->GetSaveData()->mConfigEx.noneEffect != 0;
 }
 
 void CRootFlow::Move() {

@@ -97,14 +97,12 @@ public:
     bool IsTwoStage() const { return mTwoStage; }
     bool IsBGMChange() const { return mBGMChangeOn; }
     int32_t GetBGMState() const { return mBGMState; }
+    const BGMChange& GetBGMChange() const { return mBGMChange; }
     CDIBOverlap* GetOverlap() const { return mpOverlap.get(); }
 
-protected:
-    // The "NoneEffect" setting (transitions off). Read from the save data once
-    // it exists; off until then.
-    virtual bool IsNoneEffect() const { return false; }
-
 private:
+    // The "NoneEffect" setting (transitions off): screen changes then cut.
+    bool IsNoneEffect() const;
     void TakeStartPicture();
     void StartMusicChange(const BGMChange* bgm);
     // Runs the music step; false while it holds the change back.

@@ -35,6 +35,7 @@ public:
     virtual CursorHandle LoadSystemCursor(int id) = 0;
     virtual CursorHandle LoadCursorFile(const std::string& path) = 0;
     virtual void ShowCursor(CursorHandle cursor) = 0;
+    // The answer (IDOK, IDYES, IDNO), or 0 when the box cannot be shown.
     virtual int MessageBox(const std::string& text, const std::string& caption, MbKind kind) = 0;
 };
 

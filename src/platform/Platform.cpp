@@ -267,7 +267,18 @@ bool LoadInputScript(const std::string& path, std::string& error) {
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    return ParseInputScript(ss.str(), error);
+    if (!ParseInputScript(ss.str(), error)) return false;
+    // The cursor starts outside the picture (-1, -1): a click before the
+    // first move lands nowhere, which a script author rarely means.
+    for (const ScriptEvent& e : gScript) {
+        if (e.kind == ScriptEvent::Move) break;
+        if (e.kind == ScriptEvent::Key && e.b != 0 && (e.a == VK_LBUTTON || e.a == VK_RBUTTON || e.a == VK_MBUTTON)) {
+            PrintError("novel: warning: " + path + ": the click on frame " + std::to_string(e.frame) +
+                       " comes before any move; the cursor starts at -1,-1, outside the picture, so it is ignored");
+            break;
+        }
+    }
+    return true;
 }
 
 void BeginInputFrame(uint32_t frame) {
@@ -321,8 +332,23 @@ CursorHandle LoadSystemCursor(int id) { return Back().LoadSystemCursor(id); }
 CursorHandle LoadCursorFile(const std::string& path) { return Back().LoadCursorFile(path); }
 void ShowCursor(CursorHandle cursor) { Back().ShowCursor(cursor); }
 
+namespace {
+std::atomic<bool> gNoMessageSystem {false};
+}
+
+void SimulateNoMessageSystem(bool on) { gNoMessageSystem = on; }
+
 int MessageBox(const std::string& text, const std::string& caption, MbKind kind) {
-    return Back().MessageBox(text, caption, kind);
+    const std::string line = "[" + caption + "] " + text;
+    // Error reports reach standard error as well as the box, so a run whose
+    // boxes nobody sees still tells what went wrong.
+    if (kind == MbKind::Error) PrintError(line);
+    const int answer = gNoMessageSystem ? 0 : Back().MessageBox(text, caption, kind);
+    if (answer != 0) return answer;
+    // The box could not be shown: its words go to standard error, and a
+    // question nobody was asked is answered no.
+    if (kind == MbKind::Question) PrintError(line + " (no message box: answered no)");
+    return kind == MbKind::Question ? IDNO : IDOK;
 }
 
 void PrintError(const std::string& text) {

@@ -142,8 +142,12 @@ void ShowCursor(CursorHandle cursor);
 // ---- message boxes -----------------------------------------------------------
 enum class MbKind { Error, Question };
 enum : int { IDOK = 1, IDYES = 6, IDNO = 7 };
-// Modal box; headless prints to stderr and returns the default (OK / Yes).
+// Modal box. An error box is also written to stderr. Headless prints a
+// question to stderr and answers its default (Yes). When the box cannot be
+// shown (no message system), a question is printed and answered No.
 int MessageBox(const std::string& textUtf8, const std::string& captionUtf8, MbKind kind);
+// Tests: every box behaves as if the message system were missing.
+void SimulateNoMessageSystem(bool on);
 // Writes one line of text to standard error (tools, headless reports).
 void PrintError(const std::string& textUtf8);
 

@@ -40,6 +40,11 @@ constexpr ArchiveName kArchives[CMainWindow::kArchiveCount] = {
     {"DATA", ".DAT"}, {"MGD", ".MGD"}, {"MSD", ".MSD"}, {"SE", ".OGG"}, {"BGM", ".OGG"}, {"VOICE", ".OGG"},
 };
 
+// The system sounds in the SE archive, by index: 0 cancels, 1 confirms a
+// control's activation, 2 marks the focus arriving on a control. A game
+// without them plays nothing there.
+constexpr const char* kSysSENames[3] = {"SYS_CANCEL", "SYS_ENTER", "SYS_CURSOR"};
+
 // Builds the first screen: the story's first scenario "START" until the
 // title screen takes this place.
 CDIBBaseScreen* GetStartGameScreen() {
@@ -95,8 +100,6 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     mpSaveData = std::make_unique<CSaveData>();
     mpSaveData->Initialize();
     mpSaveData->ReadConfigEx();
-    mAltAndEnterSetting = mpSaveData->mConfigEx.altAndEnter != 0;
-    SetTransitionFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
 
     // Display modes: a window needs a desktop of at least 850 × 650 at 16 bits;
     // full screen needs an 800 × 600 mode at the desktop's refresh rate.
@@ -143,12 +146,13 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     if (!mpSEBuffer->Initialize(mpDSound.get(), GetFileJoin(3))) return false;
     if (!config.seOn) mpSEBuffer->SetMute(true);
     mpSEBuffer->SetVolume(config.seVolume);
+    if (mpSaveData->mConfigEx.systemSE)
+        for (size_t i = 0; i < mSysSE.size(); ++i) mSysSE[i] = mpSEBuffer->Read(kSysSENames[i]);
     mpBGMBuffer = std::make_unique<CBGMBuffer>();
     if (!mpBGMBuffer->Initialize(mpDSound.get(), GetFileJoin(4))) return false;
     if (!config.bgmOn) mpBGMBuffer->SetMute(true);
     mpBGMBuffer->SetVolume(config.bgmVolume);
-    mpBGMBuffer->SetFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
-    mpBGMBuffer->SetSmallVolumeSetting(mpSaveData->mConfigEx.bgmSmallVolume != 0);
+    PassMusicSettings();
     mpVoiceBuffer = std::make_unique<CVoiceBuffer>();
     if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
@@ -243,6 +247,7 @@ void CMainWindowLocal::ResetLossTime() {
 int CMainWindowLocal::PlaySysSE(int index) {
     Trace("CMainWindow::PlaySysSE");
     if (index < 0 || index > 2 || mSysSE[size_t(index)] == 0 || !mpSEBuffer) return 0;
+    if (!mpSaveData->mConfigEx.systemSE) return 0;  // turned off since start-up
     return mpSEBuffer->Play(mSysSE[size_t(index)], 0, false) ? 1 : 0;
 }
 
@@ -278,6 +283,7 @@ void CMainWindowLocal::OnIdle() {
         mpBackBuffer->BeginFrame();
         if (mpDSound) mpDSound->Pump(uint32_t(mMoveTime));  // feeds a WAV sink; nothing on the card
         mpSEBuffer->Move(uint32_t(mMoveTime));
+        PassMusicSettings();
         mpBGMBuffer->Move(uint32_t(mMoveTime));
         mpVoiceBuffer->Move(uint32_t(mMoveTime));
         bool moved = false;
@@ -298,11 +304,20 @@ void CMainWindowLocal::OnIdle() {
     if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
 }
 
+// The music player sits below the save data, so the frame hands it the
+// settings it reads ("FrameSpeed", "BGMSmallVolume") before it moves: a change
+// in the option screen acts in the same frame.
+void CMainWindowLocal::PassMusicSettings() {
+    Trace("CMainWindow::PassMusicSettings");
+    mpBGMBuffer->SetFrameSpeed(mpSaveData->mConfigEx.frameSpeed);
+    mpBGMBuffer->SetSmallVolumeSetting(mpSaveData->mConfigEx.bgmSmallVolume != 0);
+}
+
 // Alt+Enter (either Alt held, Enter pressed in this poll) toggles full screen
 // when the setting allows it. True when it did.
 bool CMainWindowLocal::ToggleByAltEnter() {
     const KeyRecord* keys = mpInput->keys.data();
-    if (!mAltAndEnterSetting || !(keys[plat::VK_LMENU].down || keys[plat::VK_RMENU].down) ||
+    if (!mpSaveData->mConfigEx.altAndEnter || !(keys[plat::VK_LMENU].down || keys[plat::VK_RMENU].down) ||
         !keys[plat::VK_RETURN].pressed)
         return false;
     Trace("CMainWindow::ToggleByAltEnter");
@@ -417,9 +432,12 @@ void CMainWindowLocal::OnDestroy() {
         mpDebug->Unload();
     }
     EndGame();
-    char pos[64];
-    std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
-    plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
+    // A headless run has no window whose place the player would want kept.
+    if (!plat::GetOptions().headless) {
+        char pos[64];
+        std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+        plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
+    }
     if (mpSaveData) {
         mpSaveData->WriteConfigEx();
         mpSaveData->SaveConfig();

@@ -47,6 +47,8 @@ public:
     void PauseGame(bool pause) override;
     void ResetLossTime() override;
     int PlaySysSE(int index) override;
+    // The sound-effect handle of system sound `index` (0 to 2); 0 when not loaded.
+    int32_t GetSysSE(int index) const { return mSysSE[size_t(index)]; }
     CDIBBaseScreen* CreateTitleScreen() override;
 
     intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) override;
@@ -112,6 +114,7 @@ private:
     void OnPaint();
     void AfterFrame();
     bool ToggleByAltEnter();
+    void PassMusicSettings();
 
     RunOptions mRunOptions;
     std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
@@ -127,7 +130,6 @@ private:
     std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
     // save data supplies the player's choice.
-    bool mAltAndEnterSetting = true;
     std::unique_ptr<CRootFlow> mpRootFlow;
     std::unique_ptr<CDebugMonitor> mpDebug;
 

@@ -320,6 +320,13 @@ void CBGMBuffer::SetMute(bool mute) {
     UpdateVolume();
 }
 
+void CBGMBuffer::SetSmallVolumeSetting(bool on) {
+    Trace("CBGMBuffer::SetSmallVolumeSetting");
+    if (on == mSmallVolumeOn) return;
+    mSmallVolumeOn = on;
+    UpdateVolume();
+}
+
 void CBGMBuffer::UpdateVolume() {
     Trace("CBGMBuffer::UpdateVolume");
     if (mpBuffer && mPlaying) mpBuffer->SetVolume(GetPureVolume());

@@ -48,9 +48,12 @@ public:
     bool OggDecode(uint8_t* dest, uint32_t count);
 
     // The configuration's "FrameSpeed" and "BGMSmallVolume" settings; the
-    // main window passes them on when the configuration is read or changed.
+    // main window passes them on every frame before Move. Turning the small
+    // volume off while the music is lowered brings it back at once.
     void SetFrameSpeed(int32_t frameSpeed) { mFrameSpeed = frameSpeed; }
-    void SetSmallVolumeSetting(bool on) { mSmallVolumeOn = on; }
+    void SetSmallVolumeSetting(bool on);
+    int32_t GetFrameSpeed() const { return mFrameSpeed; }
+    bool GetSmallVolumeSetting() const { return mSmallVolumeOn; }
 
     static size_t OggCallbackRead(void* dest, size_t size, size_t count, void* source);
     static int OggCallbackSeek(void* source, ogg_int64_t offset, int origin);

@@ -32,8 +32,11 @@ TEST(RunModesTest, FixedStepScreenshotsRepeatAndSettingsAreWritten) {
     ASSERT_GT(pa.size(), 100u);
     EXPECT_EQ(pa.substr(1, 3), "PNG");
     EXPECT_EQ(pa, testutil::ReadFile(game / "b.png"));
-    // The forced close after the last frame ran the whole shutdown.
-    EXPECT_NE(testutil::ReadFile(game / "Novel.ini").find("Pos="), std::string::npos);
+    // The forced close after the last frame ran the whole shutdown; a
+    // headless run keeps no window position for the player's next start.
+    const std::string ini = testutil::ReadFile(game / "Novel.ini");
+    EXPECT_NE(ini.find("[ConfigEx]"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Pos="), std::string::npos) << ini;
 }
 
 TEST(RunModesTest, MissingArchiveIsReportedAndFails) {
@@ -111,6 +114,43 @@ TEST(RunModesTest, BadOptionsAndInputFilesAreRefused) {
     EXPECT_EQ(testutil::Run(BinPath("novel") + " --help").exitCode, 0);
 }
 
+TEST(RunModesTest, ScriptsThatCannotDoWhatTheySayAreWarnedAbout) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    struct Case {
+        std::string script;  // --input text ("" none)
+        std::string extra;
+        const char* warning;  // expected on stderr ("" none)
+    };
+    const Case cases[] = {
+        {"3 key LBUTTON down\n4 key LBUTTON up\n", "--frames 6", "click on frame 3 comes before any move"},
+        {"2 move 100 100\n3 key LBUTTON down\n4 key LBUTTON up\n", "--frames 6", ""},
+        {"", "--frames 5 --screenshot 9:" + Quote(game / "late.png"), "--screenshot 9:"},
+        {"", "--frames 5 --screenshot 4:" + Quote(game / "last.png"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + c.extra);
+        std::string extra = c.extra;
+        if (!c.script.empty()) {
+            testutil::WriteFile(game / "in.txt", c.script);
+            extra += " --input " + Quote(game / "in.txt");
+        }
+        auto r = testutil::Run(Novel(game, extra));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        if (*c.warning) {
+            EXPECT_NE(r.err.find(std::string("novel: warning: ")), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(testutil::Exists(game / "late.png"));
+    EXPECT_TRUE(testutil::Exists(game / "last.png"));
+    const auto help = testutil::Run(BinPath("novel") + " --help");
+    EXPECT_NE(help.out.find("starts at -1,-1"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("writes nothing"), std::string::npos) << help.out;
+}
+
 TEST(RunModesTest, DebugMonitorHooksAreCalled) {
     TempDir game;
     testutil::MakeEmptyGame(game.Path());
@@ -138,6 +178,7 @@ TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
                            Quote(game.Path()) + " --frames 10 --screenshot 5:" + Quote(game / "w.png"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(testutil::Exists(game / "w.png"));
+    EXPECT_NE(testutil::ReadFile(game / "Novel.ini").find("Pos="), std::string::npos) << "a real window keeps its place";
 }
 
 TEST(RunModesTest, GlobalVariablesReachConfigSaveAtExit) {

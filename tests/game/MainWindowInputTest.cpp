@@ -5,7 +5,10 @@
 
 #include "GameTestUtil.h"
 #include "TestUtil.h"
+#include "effect/DIBOverlap.h"
 #include "game/Input.h"
+#include "save/SaveData.h"
+#include "sound/BGMBuffer.h"
 #include "shell/MainWindow.h"
 #include "support/Engine.h"
 
@@ -98,4 +101,33 @@ TEST_F(MainWindowInputTest, AltEnterDoesNothingWhenTheSettingIsOff) {
     plat::SetKeyState(plat::VK_LMENU, false);
     EXPECT_FALSE(gpMainWindow->IsFullScreen());
     EXPECT_EQ(gpMainWindow->GetFrameCount(), frames + 1);  // the frame moved as usual
+}
+
+TEST_F(MainWindowInputTest, SettingsChangedInTheSaveDataActAtTheNextFrame) {
+    // The option screen changes the save data's settings; nothing is copied
+    // at start-up, so each reader sees the change by the next frame.
+    mWindow.Destroy();
+    testutil::WriteFile(mDir / "Novel.ini", "[ConfigEx]\nAltAndEnter=0\nFrameSpeed=1\nBGMSmallVolume=0\n");
+    ASSERT_TRUE(mWindow.Create(mDir.Path()));
+    for (int i = 0; i < 20; ++i) Frame();
+    GameConfigEx& ex = gpMainWindow->GetSaveData()->mConfigEx;
+    ex.altAndEnter = 1;
+    ex.frameSpeed = 3;
+    ex.bgmSmallVolume = 1;
+    plat::SetKeyState(plat::VK_LMENU, true);
+    Frame();
+    plat::SetKeyState(plat::VK_RETURN, true);
+    Frame();
+    plat::SetKeyState(plat::VK_RETURN, false);
+    plat::SetKeyState(plat::VK_LMENU, false);
+    EXPECT_TRUE(gpMainWindow->IsFullScreen()) << "Alt+Enter turned on while running";
+    EXPECT_EQ(GetTransitionFrameSpeed(), 3);
+    Frame();
+    EXPECT_EQ(gpMainWindow->GetBGMBuffer()->GetFrameSpeed(), 3);
+    EXPECT_TRUE(gpMainWindow->GetBGMBuffer()->GetSmallVolumeSetting());
+    ex.frameSpeed = 1;
+    ex.bgmSmallVolume = 0;
+    Frame();
+    EXPECT_EQ(gpMainWindow->GetBGMBuffer()->GetFrameSpeed(), 1);
+    EXPECT_FALSE(gpMainWindow->GetBGMBuffer()->GetSmallVolumeSetting());
 }

@@ -14,6 +14,7 @@
 #include "game/Input.h"
 #include "game/RootFlow.h"
 #include "image/DIBImage.h"
+#include "save/SaveData.h"
 #include "shell/MainWindow.h"
 #include "support/Engine.h"
 
@@ -182,15 +183,26 @@ TEST_F(RootFlowTest, ReturnScreenCounts) {
     EXPECT_EQ(mFlow.GetStackCount(), 0);
 }
 
+TEST_F(RootFlowTest, ReturnScreenWithACountBelowOneReturnsOneLevel) {
+    for (int32_t count : {0, -3}) {
+        SCOPED_TRACE(count);
+        ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
+        Show(new ProbeScreen(mLog, "B"), true);
+        Show(new ProbeScreen(mLog, "C"), true);  // stack: A, B
+        const EffectParam cut = Effect(1, 1);
+        ASSERT_TRUE(mFlow.ReturnScreen(&cut, nullptr, nullptr, count));
+        EXPECT_EQ(FramesToComplete(), 2);
+        EXPECT_EQ(mFlow.GetStackCount(), 1);
+        EXPECT_EQ(mFlow.GetStackScreen(0), a);
+    }
+}
+
 TEST_F(RootFlowTest, ReturnScreenWithTooSmallAStackStartsNoChange) {
     ProbeScreen* a = Show(new ProbeScreen(mLog, "A"), false);
     ProbeScreen* b = Show(new ProbeScreen(mLog, "B"), true);
     ProbeScreen* c = Show(new ProbeScreen(mLog, "C"), true);
     mLog.clear();
     const EffectParam cut = Effect(1, 1);
-    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 0));
-    EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, -3));
-    EXPECT_EQ(mFlow.GetStackCount(), 2);
     EXPECT_FALSE(mFlow.ReturnScreen(&cut, nullptr, nullptr, 3));
     EXPECT_EQ(mLog, (Log{"B:deleted", "A:deleted"}));  // what was popped is gone
     EXPECT_EQ(mFlow.GetStackCount(), 0);
@@ -265,6 +277,24 @@ TEST_F(RootFlowTest, SkipKeysFinishTheTransitionAtItsNextMove) {
     Frame();
     EXPECT_FALSE(mFlow.IsChanging());
     plat::SetKeyState(plat::VK_RETURN, false);
+}
+
+TEST_F(RootFlowTest, EffectsOffCutEveryChange) {
+    constexpr uint32_t kOld = 0xFF8080F0u, kNew = 0xFF20C020u;
+    Show(new ProbeScreen(mLog, "A", kOld), false);
+    gpMainWindow->GetSaveData()->mConfigEx.noneEffect = 1;
+    const EffectParam fade = Effect(2, 3000);
+    mFlow.ChangeScreen(&fade, nullptr, nullptr, new ProbeScreen(mLog, "B", kNew), false);
+    Frame();
+    EXPECT_EQ(Pixel(), kNew) << "the first frame already shows the new screen";
+    EXPECT_EQ(FramesToComplete(), 1);
+    // Two stages end each stage at once, as a skip does: through black in
+    // two frames instead of six seconds.
+    const EffectParam first = Effect(2, 3000), second = Effect(2, 3000);
+    mFlow.ChangeScreen(&first, &second, nullptr, new ProbeScreen(mLog, "C", kOld), false);
+    EXPECT_EQ(FramesToComplete(), 4);
+    EXPECT_EQ(Pixel(), kOld);
+    gpMainWindow->GetSaveData()->mConfigEx.noneEffect = 0;
 }
 
 TEST_F(RootFlowTest, AChangeToNoScreenClosesTheWindow) {

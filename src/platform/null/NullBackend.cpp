@@ -44,8 +44,10 @@ public:
     CursorHandle LoadSystemCursor(int id) override { return CursorHandle(id + 1); }
     CursorHandle LoadCursorFile(const std::string&) override { return CursorHandle(0x10000); }
     void ShowCursor(CursorHandle) override {}
+    // Headless: a question goes to standard error and takes its default
+    // answer (an error box is written there by the caller already).
     int MessageBox(const std::string& text, const std::string& caption, MbKind kind) override {
-        std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+        if (kind == MbKind::Question) std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
         return kind == MbKind::Question ? IDYES : IDOK;
     }
 

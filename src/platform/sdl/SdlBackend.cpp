@@ -178,10 +178,8 @@ public:
     }
 
     int MessageBox(const std::string& text, const std::string& caption, MbKind kind) override {
-        if (kind == MbKind::Error) {
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), mWindow);
-            return IDOK;
-        }
+        if (kind == MbKind::Error)
+            return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), mWindow) == 0 ? IDOK : 0;
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "はい"},
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "いいえ"},
@@ -189,8 +187,8 @@ public:
         SDL_MessageBoxData data {SDL_MESSAGEBOX_INFORMATION, mWindow, caption.c_str(), text.c_str(),
                                  2, buttons, nullptr};
         int hit = IDNO;
-        if (SDL_ShowMessageBox(&data, &hit) != 0) return IDYES;
-        return hit;
+        if (SDL_ShowMessageBox(&data, &hit) != 0) return 0;  // no message system
+        return hit == IDYES ? IDYES : IDNO;  // closed without a button: no
     }
 
 private:
