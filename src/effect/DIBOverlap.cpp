@@ -7,6 +7,7 @@
 #include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
+#include "save/SaveData.h"
 #include "effect/DIBFilm.h"
 #include "effect/DIBFire.h"
 #include "effect/DIBWater.h"
@@ -47,12 +48,15 @@ void EffectParam::SetName(size_t offset, const char* name) {
 
 // ---- speed setting --------------------------------------------------------------
 
-namespace {
-int32_t gFrameSpeed = 1;
+int32_t GetTransitionFrameSpeed() {
+    Trace("GetTransitionFrameSpeed");
+    return gpMainWindow->GetSaveData()->mConfigEx.frameSpeed;
 }
 
-int32_t GetTransitionFrameSpeed() { return gFrameSpeed; }
-void SetTransitionFrameSpeed(int32_t speed) { gFrameSpeed = speed; }
+void SetTransitionFrameSpeed(int32_t speed) {
+    Trace("SetTransitionFrameSpeed");
+    gpMainWindow->GetSaveData()->mConfigEx.frameSpeed = speed;
+}
 
 // ---- common part ----------------------------------------------------------------
 
@@ -128,6 +132,13 @@ void CDIBOverlap::Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t du
     mElapsed = 0;
     mSkipRequest = 0;
     mActive = 1;
+}
+
+// A set-up that cannot run its effect: the end picture is shown and the
+// effect is over at its next move.
+void CDIBOverlap::EndAtOnce() {
+    Trace("CDIBOverlap::EndAtOnce");
+    mDuration = 0;
 }
 
 void CDIBOverlap::InitEffect(CDIBImage* from, CDIBImage* to, const EffectParam& param) {

@@ -45,9 +45,10 @@ struct EffectParam {
 };
 static_assert(sizeof(EffectParam) == EffectParam::kSize);
 
-// Speed factor of every transition: the configuration's "FrameSpeed" (1
-// normal, 2 double speed, above 2 the end state at once, 0 or less half
-// speed). The save data supplies it once it exists; until then it is 1.
+// Speed factor of every transition and action: the configuration's
+// "FrameSpeed" (1 normal, 2 double speed, above 2 the end state at once, 0 or
+// less half speed). Read from the save data at each use, so a change in the
+// option screen acts at the next frame; Set writes the setting itself.
 int32_t GetTransitionFrameSpeed();
 void SetTransitionFrameSpeed(int32_t speed);
 
@@ -138,6 +139,7 @@ public:
 protected:
     // What every set-up does: pictures, type, duration, elapsed 0, active.
     void Begin(CDIBImage* from, CDIBImage* to, int32_t type, int32_t duration);
+    void EndAtOnce();
     // The per-frame step of the effects that have one (10 to 15), with the
     // speed-adjusted move time.
     void StepEffect(int32_t moveTime);

@@ -172,7 +172,7 @@ void CDIBOverlap::InitBlur(CDIBImage* from, CDIBImage* to, int32_t time, int32_t
     Begin(from, to, kBlur, time);
     mArg[0] = mode;
     if (!from || !to || !from->GetBits()) {
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     from->FillAlpha(255);
@@ -182,7 +182,7 @@ void CDIBOverlap::InitBlur(CDIBImage* from, CDIBImage* to, int32_t time, int32_t
         w->Create(800, 600);
         if (!w->GetBits()) {
             for (auto& x : mpWork) x.reset();
-            mType = kFade;
+            EndAtOnce();
             return;
         }
         w->FillFull(0xFF000000);

@@ -35,28 +35,33 @@ void CDIBOverlap::InitAlpha(CDIBImage* from, CDIBImage* to, int32_t time, int32_
     const std::string name = mask ? mask : "";
     mpPicture = ReadPicture(name);
     if (!mpPicture) {
+        // Reported; the effect then runs its time without drawing.
         gpMainWindow->ErrorRead("CDIBOverlap", name.c_str());
-        mType = kFade;  // the player still sees the change, as a cross-fade
         return;
     }
     int w, h;
     if (!mpPicture->GetBits() || !from || !to || !CommonSize(to, w, h) || mpPicture->GetWidth() < w ||
         mpPicture->GetHeight() < h) {
+        // A mask that does not cover the pictures is no mask: as a missing
+        // one, the effect runs its time without drawing.
         Trace("CDIBOverlap::InitAlpha mask smaller than the pictures");
         FreePicture(mpPicture);
-        mType = kFade;
         return;
     }
     mArg[0] = std::clamp(mode, 0, 2);
-    // A width of 0 would divide by zero; 1 is the hardest soft edge.
-    mArg[1] = std::clamp(vague, 1, 255);
+    mArg[1] = std::clamp(vague, 0, 255);
+    if (mArg[0] == 2 && mArg[1] == 0) {
+        // A soft edge of no width has no steps to show: the effect ends at once.
+        EndAtOnce();
+        return;
+    }
     if (mArg[0] == 0) {
         // The mixed picture: the end picture where the mask is bright.
         mpWork[0] = std::make_unique<CDIBImage>();
         mpWork[0]->Create(w, h);
         if (!mpWork[0]->GetBits()) {
             mpWork[0].reset();
-            mType = kFade;
+            EndAtOnce();
             return;
         }
         for (int y = 0; y < h; ++y) {
@@ -135,8 +140,9 @@ void CDIBOverlap::InitWipe(CDIBImage* from, CDIBImage* to, int32_t time, int32_t
     Begin(from, to, kWipe, time);
     mpPicture = ReadPicture(shape ? shape : "");
     if (!mpPicture || !mpPicture->GetBits()) {
+        // Without its shape the wipe has nothing to grow: it ends at once.
         FreePicture(mpPicture);
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     mArg[0] = std::clamp(mode, 0, 1);
@@ -181,8 +187,9 @@ void CDIBOverlap::InitLensFlare(CDIBImage* from, CDIBImage* to, int32_t time, co
     Begin(from, to, kLensFlare, time);
     mpPicture = ReadPicture(flare ? flare : "");
     if (!mpPicture || !mpPicture->GetBits()) {
+        // Without its flare picture the effect ends at once.
         FreePicture(mpPicture);
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     mArg[0] = flashStart;

@@ -115,8 +115,8 @@ void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t time, int32_
                             int32_t dy) {
     Trace("CDIBOverlap::InitBound");
     Begin(from, to, kBound, time);
-    // Modes other than these four would draw nothing for the whole time: plain shake.
-    mArg[0] = (mode == 0 || mode == 1 || mode == 10 || mode == 11) ? mode : 0;
+    // Modes other than 0, 1, 10 and 11 draw nothing for the effect's time.
+    mArg[0] = mode;
     mArg[1] = std::clamp(trips, 0, 1000);
     mArg[2] = std::clamp(dx, -800, 800);
     mArg[3] = std::clamp(dy, -600, 600);
@@ -124,7 +124,7 @@ void CDIBOverlap::InitBound(CDIBImage* from, CDIBImage* to, int32_t time, int32_
 
 void CDIBOverlap::DrawBound(CDIBImage* target) {
     Trace("CDIBOverlap::DrawBound");
-    if (!mpToImage) return;
+    if (!mpToImage || !(mArg[0] == 0 || mArg[0] == 1 || mArg[0] == 10 || mArg[0] == 11)) return;
     const double k = Progress();
     const double vx = mArg[2], vy = mArg[3];
     const double L = std::sqrt(vx * vx + vy * vy);

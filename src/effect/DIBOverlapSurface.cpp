@@ -24,7 +24,7 @@ void CDIBOverlap::InitFire(CDIBImage* from, CDIBImage* to, int32_t time) {
     mpFire = std::make_unique<CDIBFire>();
     if (!mpFire->Initialize()) {
         mpFire.reset();
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     mpFire->SetMove(true, true);
@@ -62,7 +62,7 @@ void CDIBOverlap::InitWater(CDIBImage* from, CDIBImage* to, int32_t time) {
     mpWater = std::make_unique<CDIBWater>();
     if (!from || !mpWater->Initialize(800, 600)) {
         mpWater.reset();
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     mpWater->SetMove(true, true);
@@ -110,7 +110,7 @@ void CDIBOverlap::InitFilm(CDIBImage* from, CDIBImage* to, const char* film1, co
     mpFilm = std::make_unique<CDIBFilm>();
     if (!from || !mpFilm->Initialize(800, 600, 5, mpFilmPicture[0], mpFilmPicture[1])) {
         mpFilm.reset();
-        mType = kFade;
+        EndAtOnce();
         return;
     }
     mpFilm->MakeAnmCell(from);

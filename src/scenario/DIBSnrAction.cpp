@@ -168,8 +168,6 @@ bool CDIBSnrAction::Setup(std::span<const int32_t> record) {
 
 void CDIBSnrAction::Play() {
     Trace("CDIBSnrAction::Play");
-    // A ripple played again after a stop fades in again.
-    if (mType == kRaster && !mPlaying) mFadeIn = mFadeOut = 0;
     mPlaying = true;
     mActive = true;
     mStarted = false;

@@ -40,7 +40,9 @@ public:
     static constexpr int kParamCount = 52;
     static constexpr int kMeshSize = 51;       // raster mesh points per side
     static constexpr int kMaxPoints = 16;      // scroll path points
-    static constexpr int kMaxDrops = 1000;     // rain drops (more are refused by clamping)
+    // Rain drops: the count is only bounded so that a wild number cannot ask
+    // for unbounded memory; scenes use a few hundred.
+    static constexpr int kMaxDrops = 100000;
     static constexpr size_t kNameSize = 64;    // drop picture name in the save record
     // Flags (1 + 1 + 4 + 1 + 1 + 1) and the setup record, before the kind's block.
     static constexpr size_t kRecordHead = 9 + kParamCount * 4;

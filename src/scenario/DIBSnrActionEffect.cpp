@@ -299,8 +299,6 @@ void CDIBSnrAction::DrawRain(const SnrActionDraw& r) {
 bool CDIBSnrAction::SetupFire() {
     Trace("CDIBSnrAction::SetupFire");
     mParam[1] = std::clamp(mParam[1], 0, 1000000);
-    mParam[2] = std::clamp(mParam[2], 0, CDIBFire::kFieldWidth - 1);
-    mParam[3] = std::clamp(mParam[3], 2, 2 * CDIBFire::kFieldWidth);
     mpFire = std::make_unique<CDIBFireEx>();
     if (!mpFire->Initialize()) {
         mpFire.reset();

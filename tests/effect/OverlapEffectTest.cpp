@@ -1,6 +1,6 @@
 // The fifteen transitions on 800 x 600 pictures: first frame, exact end
-// picture, skip, time 0, unknown numbers, missing or unfit pictures (a Fade
-// instead), and the rules the effects state as numbers.
+// picture, skip, time 0, unknown numbers, missing or unfit pictures (blank
+// for their time, or over at once), and the rules the effects state as numbers.
 
 #include <gtest/gtest.h>
 
@@ -195,32 +195,51 @@ TEST_F(OverlapEffectTest, UnknownNumbersStartNothing) {
     }
 }
 
-TEST_F(OverlapEffectTest, MissingOrUnfitPicturesRunAsAFade) {
+TEST_F(OverlapEffectTest, MissingOrUnfitPicturesRunBlankOrEndAtOnce) {
+    // An Alpha effect without a fit mask runs its time without drawing; a
+    // Wipe or LensFlare without its picture, and an Alpha soft edge of no
+    // width, end at once; a Bound mode of no meaning draws nothing.
     struct Case {
         int kind;
         const char* name;
         int offset;
+        int32_t arg8;      // mode (Alpha, Bound)
+        int32_t vague;     // Alpha's soft edge
+        bool reported;
+        int moves;         // Move calls until the effect is over
     };
     const Case cases[] = {
-        {CDIBOverlap::kAlpha, "NOPE", 12},  {CDIBOverlap::kAlpha, "SMALL", 12}, {CDIBOverlap::kAlpha, "", 12},
-        {CDIBOverlap::kWipe, "NOPE", 12},   {CDIBOverlap::kLensFlare, "NOPE", 8},
+        {CDIBOverlap::kAlpha, "NOPE", 12, 0, 255, true, 11},
+        {CDIBOverlap::kAlpha, "", 12, 1, 255, true, 11},
+        {CDIBOverlap::kAlpha, "SMALL", 12, 2, 255, false, 11},
+        {CDIBOverlap::kAlpha, "MASK", 12, 2, 0, false, 1},
+        {CDIBOverlap::kWipe, "NOPE", 12, 0, 0, false, 1},
+        {CDIBOverlap::kLensFlare, "NOPE", 8, 0, 0, false, 1},
+        {CDIBOverlap::kBound, "", 40, 5, 0, false, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.kind));
+        Reset();
         CDIBOverlap o;
         EffectParam p = Record(c.kind, 300, nullptr);
         p.SetName(size_t(c.offset), c.name);
-        p.SetInt(268, 255);
-        testing::internal::CaptureStderr();
+        p.SetInt(8, c.arg8);
+        if (c.kind == CDIBOverlap::kAlpha) p.SetInt(268, c.vague);
+        if (c.kind == CDIBOverlap::kBound) p.SetInt(12, 2), p.SetInt(16, 20), p.SetInt(20, 10);
+        const size_t errors = Errors().size();
         o.InitEffect(&mFrom, &mTo, p);
-        const std::string err = testing::internal::GetCapturedStderr();
-        // Only the Alpha effect reports a picture it cannot read.
-        EXPECT_EQ(err.find("CDIBOverlap") != std::string::npos,
-                  c.kind == CDIBOverlap::kAlpha && std::string(c.name) != "SMALL");
-        EXPECT_EQ(o.GetType(), CDIBOverlap::kFade);
+        EXPECT_EQ(Errors().size() > errors, c.reported);
+        EXPECT_EQ(o.GetType(), c.kind);
         int moves = 0;
-        while (o.IsActive() && moves < 50) o.Move(30), o.Draw(&mTarget), ++moves;
-        EXPECT_EQ(moves, 11);
+        bool drew = false;
+        while (o.IsActive() && moves < 50) {
+            o.Move(30), ++moves;
+            if (!o.IsActive()) break;
+            o.Draw(&mTarget);
+            if (o.GetElapsed() < o.GetDuration()) drew |= mTarget.GetBits()[300 * W + 400] != 0x12345678u;
+        }
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_FALSE(drew) << "nothing is drawn while the time runs";
     }
     // A film without pictures is a film all the same.
     CDIBOverlap o;

@@ -324,6 +324,47 @@ TEST_F(ActionTest, RainDropsSlantWithTheWindAndSaveKeepsThePicture) {
     EXPECT_FALSE(b.IsSetup());
 }
 
+TEST_F(ActionTest, SetupKeepsTheScenesNumbers) {
+    // Rain: far more drops than the demo's are all made; only a count that
+    // would ask for unbounded memory is cut to the limit.
+    for (auto [asked, made] : {std::pair{5000, 5000}, std::pair{INT32_MAX, CDIBSnrAction::kMaxDrops}}) {
+        ActionProbe a;
+        auto rec = Rec({4, 1000, asked, 0, 0});
+        std::memcpy(&rec[5], "DROP", 5);
+        ASSERT_TRUE(a.Setup(rec));
+        EXPECT_EQ(a.mDrops.size(), size_t(made));
+    }
+    // Fire: a centre outside the 800-column field keeps its place, so only
+    // the part of the base inside the field burns.
+    plat::SeedRandom(11);
+    CDIBSnrAction fire;
+    ASSERT_TRUE(fire.Setup(Rec({5, 9000, -50, 200, 1})));
+    EXPECT_EQ(fire.GetFire()->mCentre, -50);
+    EXPECT_EQ(fire.GetFire()->mBaseWidth, 200);
+    int litNear = 0;
+    for (int s = 0; s < 200; ++s) {
+        fire.GetFire()->Move(10);
+        litNear += fire.GetFire()->GetHeat(149, 0) > 0;
+        for (int c = 50; c < 800; ++c) ASSERT_EQ(fire.GetFire()->GetHeat(149, c), 0) << c;
+    }
+    EXPECT_GT(litNear, 0);
+}
+
+TEST_F(ActionTest, RasterPlayedAgainAfterAStopStartsAtFullWave) {
+    CDIBSnrAction a;
+    ASSERT_TRUE(a.Setup(Rec({3, 300, 300, 500, 10, 0})));
+    a.Play();
+    for (int i = 0; i < 11; ++i) a.Move(false);
+    a.Stop();
+    for (int i = 0; i < 11; ++i) a.Move(false);
+    ASSERT_TRUE(a.IsStopped());
+    // The fade-in was done once: played again, the wave is at once as it was.
+    a.Play();
+    a.Move(false);
+    EXPECT_EQ(a.GetFadeIn(), 300);
+    EXPECT_TRUE(a.IsStarted());
+}
+
 TEST_F(ActionTest, SaveRecordsRoundTripForEveryKind) {
     const std::array<int32_t, 52> recs[] = {Rec({1, 1000, 2, 1}), Rec({2, 900, 0x101, 1, 5}),
                                             Rec({3, 100, 100, 400, 8, 2}), Rec({5, 9000, 300, 400, 1})};
