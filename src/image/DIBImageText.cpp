@@ -66,6 +66,14 @@ bool CDIBImage::BeginDrawString(const char* faceName, int height, int weight, bo
         Trace(note.c_str());
         return false;
     }
+    // One trace line names a stand-in face the first time it is used.
+    static std::string lastStandIn;
+    const std::string standIn = plat::Font::StandIn(mFaceName);
+    if (!standIn.empty() && standIn != lastStandIn) {
+        lastStandIn = standIn;
+        const std::string note = "CDIBImage::BeginDrawString: \"" + mFaceName + "\" drawn with \"" + standIn + "\"";
+        Trace(note.c_str());
+    }
     return true;
 }
 

@@ -44,14 +44,30 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The file and face index of an installed family of exactly this name.
-bool FindFamily(const std::string& family, std::string& file, int& index) {
+bool FontConfigReady() {
     static const bool ready = [] {
         if (!FcInit()) return false;
         std::atexit(FcFini);  // frees the configuration (leak checkers see it otherwise)
         return true;
     }();
-    if (!ready) return false;
+    return ready;
+}
+
+// Families treated as not installed (tests of the stand-in search).
+std::vector<std::string>& HiddenFamilies() {
+    static std::vector<std::string> hidden;
+    return hidden;
+}
+
+bool IsHidden(const char* family) {
+    for (const std::string& h : HiddenFamilies())
+        if (SameName(h, family)) return true;
+    return false;
+}
+
+// The file and face index of an installed family of exactly this name.
+bool FindFamily(const std::string& family, std::string& file, int& index) {
+    if (!FontConfigReady() || IsHidden(family.c_str())) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -80,14 +96,79 @@ bool FindFamily(const std::string& family, std::string& file, int& index) {
     return found;
 }
 
-bool Resolve(const std::string& faceName, std::string& file, int& index) {
+// Characters a face must have to show the game's Japanese text: kana of both
+// kinds, common kanji, the ideographic full stop and a Latin letter.
+constexpr FcChar32 kSampleText[] = {0x3042, 0x30A2, 0x6F22, 0x5B57, 0x3002, 0x0041};
+
+bool CoversSample(FcPattern* font) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+    for (FcChar32 c : kSampleText)
+        if (!FcCharSetHasChar(chars, c)) return false;
+    return true;
+}
+
+bool IsJapanese(FcPattern* font) {
+    FcLangSet* langs = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+// A stand-in when none of a Japanese face name's own families is installed:
+// the installed scalable faces in fontconfig's order of preference for
+// Japanese text (fixed pitch first), first one made for Japanese, then any
+// that has the sample characters.
+bool FindStandIn(std::string& file, int& index, std::string& family) {
+    if (!FontConfigReady()) return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!fonts) return false;
+    bool found = false;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        for (int i = 0; i < fonts->nfont && !found; ++i) {
+            FcPattern* f = fonts->fonts[i];
+            FcChar8* name = nullptr;
+            FcChar8* path = nullptr;
+            FcBool scalable = FcFalse;
+            if (FcPatternGetString(f, FC_FAMILY, 0, &name) != FcResultMatch ||
+                FcPatternGetString(f, FC_FILE, 0, &path) != FcResultMatch ||
+                (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+                continue;
+            if (IsHidden(reinterpret_cast<const char*>(name)) || !CoversSample(f)) continue;
+            if (pass == 0 && !IsJapanese(f)) continue;
+            family = reinterpret_cast<const char*>(name);
+            file = reinterpret_cast<const char*>(path);
+            if (FcPatternGetInteger(f, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            found = true;
+        }
+    }
+    FcFontSetDestroy(fonts);
+    return found;
+}
+
+// The game's own face names fall back to a stand-in; any other name is found
+// as it is or not at all.
+bool Resolve(const std::string& faceName, std::string& file, int& index, std::string& standIn) {
+    standIn.clear();
     for (const Alias& a : kAliases) {
         if (!SameName(faceName, a.name)) continue;
         for (const char* family : a.families)
             if (FindFamily(family, file, index)) return true;
-        return false;
+        return FindStandIn(file, index, standIn);
     }
-    return FindFamily(faceName, file, index);
+    if (FindFamily(faceName, file, index)) return true;
+    for (const Alias& a : kAliases)
+        for (const char* family : a.families)
+            if (SameName(faceName, family)) return FindStandIn(file, index, standIn);
+    return false;
 }
 
 // Face name -> file and index (empty file: not installed). Looked up once per
@@ -95,6 +176,7 @@ bool Resolve(const std::string& faceName, std::string& file, int& index) {
 struct Location {
     std::string file;
     int index = 0;
+    std::string standIn;  // the family used in place of the name's own
 };
 std::map<std::string, Location>& Locations() {
     static std::map<std::string, Location> m;
@@ -170,7 +252,7 @@ std::shared_ptr<Font> Font::Open(const std::string& faceName, int height, int we
     auto located = Locations().find(faceName);
     if (located == Locations().end()) {
         Location where;
-        if (!Resolve(faceName, where.file, where.index)) where.file.clear();
+        if (!Resolve(faceName, where.file, where.index, where.standIn)) where.file.clear();
         located = Locations().emplace(faceName, where).first;
     }
     const std::string file = located->second.file;
@@ -233,6 +315,18 @@ std::shared_ptr<Font> Font::Open(const std::string& faceName, int height, int we
     auto font = std::make_shared<Font>(std::move(impl));
     Registry()[key] = font;  // kept: see Registry
     return font;
+}
+
+std::string Font::StandIn(const std::string& faceName) {
+    std::lock_guard<std::mutex> guard(gLibraryLock);
+    auto it = Locations().find(faceName);
+    return it == Locations().end() || it->second.file.empty() ? std::string() : it->second.standIn;
+}
+
+void Font::HideFamiliesForTest(const std::vector<std::string>& families) {
+    std::lock_guard<std::mutex> guard(gLibraryLock);
+    HiddenFamilies() = families;
+    Locations().clear();
 }
 
 int Font::Ascent() const { return mImpl->ascent; }

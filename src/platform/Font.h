@@ -2,7 +2,9 @@
 // Scalable fonts for glyph drawing: a face chosen by name through the system's
 // font configuration, rendered as 65-level coverage bitmaps (0 to 64). The
 // Windows-era face names the game asks for ("ＭＳ ゴシック" and its relatives)
-// stand for the installed Japanese gothic (IPAGothic).
+// stand for the installed Japanese gothic (IPAGothic). When none of a game
+// face's families is installed, another installed Japanese face stands in,
+// else any face that has kana and kanji, so that text never goes invisible.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,12 @@ public:
     // the face has no bold of its own). Null when no installed face answers
     // to the name. Fonts of equal settings are shared and stay open for the run.
     static std::shared_ptr<Font> Open(const std::string& faceName, int height, int weight, bool italic);
+    // The family that stands in for a face name opened before, when the
+    // name's own families are not installed; empty otherwise.
+    static std::string StandIn(const std::string& faceName);
+    // Treats these families as not installed (tests of the stand-in search);
+    // an empty list restores the real set.
+    static void HideFamiliesForTest(const std::vector<std::string>& families);
 
     ~Font();
     Font(const Font&) = delete;

@@ -89,6 +89,42 @@ TEST_F(TextTest, FaceResolvesToTheJapaneseGothic) {
     EXPECT_TRUE(other.BeginDrawString(S(kGothic).c_str(), 24, 400, false, false, false, 0));
 }
 
+TEST_F(TextTest, AMissingGothicFallsBackToAnotherFaceWithTheCharacters) {
+    struct Case {
+        std::vector<std::string> hidden;
+        const char* notFile;  // the stand-in is not this file
+    };
+    // Without IPAGothic another installed Japanese face stands in (here the
+    // proportional IPA gothic); without either, any face with kana and kanji.
+    const Case cases[] = {{{"IPAGothic"}, "ipag.ttf"}, {{"IPAGothic", "IPAPGothic"}, "ipagp.ttf"}};
+    for (const Case& c : cases) {
+        plat::Font::HideFamiliesForTest(c.hidden);
+        auto font = plat::Font::Open(kGothic, 24, 400, false);
+        const std::string standIn = plat::Font::StandIn(kGothic);
+        if (!font) {
+            // Only when no installed face at all has the characters.
+            EXPECT_EQ(c.hidden.size(), 2u) << "IPAPGothic comes with the gothic package";
+            continue;
+        }
+        EXPECT_FALSE(standIn.empty());
+        for (const std::string& h : c.hidden) EXPECT_NE(standIn, h);
+        EXPECT_EQ(std::filesystem::path(font->FilePath()).filename().string().find(c.notFile), std::string::npos);
+        EXPECT_GT(font->GetGlyph(U'あ').width, 0) << standIn;
+        EXPECT_GT(font->GetGlyph(U'漢').width, 0) << standIn;
+        CDIBImage other;
+        EXPECT_TRUE(other.BeginDrawString(kGothic, 24, 400, false, false, false, 0));
+    }
+    plat::Font::HideFamiliesForTest({});
+    EXPECT_EQ(plat::Font::StandIn(kGothic), "");
+    auto font = plat::Font::Open(kGothic, 24, 400, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(plat::Font::StandIn(kGothic), "") << "the gothic itself again";
+    // A face name of no game face is found as it is or not at all.
+    plat::Font::HideFamiliesForTest({"IPAGothic"});
+    EXPECT_EQ(plat::Font::Open("No Such Face Anywhere", 24, 400, false), nullptr);
+    plat::Font::HideFamiliesForTest({});
+}
+
 TEST_F(TextTest, CoverageBecomesBoostedOpacity) {
     // White on black: every drawn pixel shows the opacity of its coverage.
     auto font = plat::Font::Open(kGothic, 24, 400, false);
