@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
+#include "game/KeyNavigation.h"
 #include "message/MesWnd.h"
 #include "save/SaveData.h"
 #include "scenario/DebugMonitor.h"
@@ -31,6 +33,10 @@ bool CDIBMesWnd::SelectStart(int32_t valNo, int32_t count, const char* partsName
     std::strncpy(mSelHitName.data(), hitName ? hitName : "", mSelHitName.size() - 1);
     mSelValNo = valNo;
     mSelNum = 0;
+    // The keyboard moves along the enabled choices in order.
+    std::vector<int32_t> keyOrder;
+    for (int i = 0; i < count; ++i)
+        if (mSelEnable[size_t(i)]) keyOrder.push_back(kSelBaseID + i);
     for (int i = 0; i < count; ++i) {
         CtrlParam rec = CtrlParam::DefaultButton();
         rec.SetName(CtrlParam::kPartsName, mSelPartsName.data());
@@ -43,6 +49,8 @@ bool CDIBMesWnd::SelectStart(int32_t valNo, int32_t count, const char* partsName
         rec.SetInt(CtrlParam::kY, mSelPos[0][1]);
         rec.SetInt(CtrlParam::kColor, i == 0 ? -1 : 0x00FFFFFF);
         rec.SetInt(CtrlParam::kJumpNum, 0);
+        for (size_t k = 0; k < keyOrder.size(); ++k)
+            if (keyOrder[k] == kSelBaseID + i) keynav::LinkInOrder(rec, keyOrder, k);
         for (int k = 0; k < 5; ++k)
             rec.SetInt(CtrlParam::kButtonParts + 4 * size_t(k), mSelParts[size_t(i)][size_t(k)]);
         if (!MakeControl(1, &rec)) {
@@ -88,9 +96,13 @@ void CDIBMesWnd::MoveSelect() {
             }
         }
         if (mSelTime >= kSelTime) {
-            for (int i = 0; i < mSelNum; ++i)
+            std::vector<int32_t> keyOrder;
+            for (int i = 0; i < mSelNum; ++i) {
                 if (CDIBBaseCtrl* c = GetCtrl(kSelBaseID + i))
                     if (c->IsEnable() != mSelEnable[size_t(i)]) c->SetEnable(mSelEnable[size_t(i)]);
+                if (mSelEnable[size_t(i)]) keyOrder.push_back(kSelBaseID + i);
+            }
+            keynav::FocusFirstOnKey(*this, keyOrder);
             for (int id = 0; id < kSelBaseID + kSelMax; ++id) {
                 CDIBBaseCtrl* c = GetCtrl(id);
                 if (!c || !c->IsPushed()) continue;

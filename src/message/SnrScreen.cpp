@@ -15,6 +15,7 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
+#include "sound/BGMBuffer.h"
 #include "scenario/DIBSnrVVram.h"
 #include "shell/MainWindow.h"
 #include "screens/SelectScreen.h"
@@ -308,7 +309,14 @@ void CDIBSnrScreen::MoveCmdEND() {
     bgm.SetFadeIn(1000);
     bgm.SetFadeOut(1000);
     if (mpSave->mReplay) {
-        bgm.SetFlags(music.empty() ? BGMChange::kStop : BGMChange::kPlay | BGMChange::kStop);
+        // Back to the extras screen: its music is started only when it is not
+        // already playing, so a piece that plays goes on undisturbed.
+        if (music.empty())
+            bgm.SetFlags(BGMChange::kStop);
+        else if (gpMainWindow->GetBGMBuffer()->CheckPlaying(music.c_str()))
+            bgm.SetFlags(0);
+        else
+            bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
         flow->ReturnScreen(&fade, &fade, &bgm, 1);
         return;
     }
@@ -484,9 +492,10 @@ void CDIBSnrScreen::MoveCmdMESVPLAY() {
     std::string voice;
     if (!ReadNum("MESVPLAY", p, 1, kidoku) || !ReadText("MESVPLAY", p, 2, voice)) return;
     mpMesWnd->SetOutVFName(voice.c_str());
+    // The number is the next message's: it tells whether that line was read.
+    // The flag itself is set by the window once the line has been shown.
     bool skipping = mpMesWnd->IsMesSkip();
     if (mpSave->mConfig.skipMode == 1 && !mpSave->CheckKidokuFlag(kidoku)) skipping = false;
-    mpSave->SetKidokuFlag(kidoku);
     MesVoice* v = gpMainWindow->GetMesVoice();
     if (!skipping && !IsCtrlHeld()) {
         const int32_t id = mpSave->mCharID;
@@ -571,30 +580,6 @@ void CDIBSnrScreen::MoveCmdSELRUN() {
         return;
     }
     mStep = 0;
-    GoOn();
-}
-
-void CDIBSnrScreen::MoveCmdSELITEM() {
-    Trace("CDIBSnrScreen::MoveCmdSELITEM");
-    if (!CheckCount("SELITEM", 17, 17)) return;
-    SnrParam p = mpBuffer->GetParam();
-    int32_t item;
-    SelItem rec;
-    std::string parts, hit;
-    if (!ReadNum("SELITEM", p, 1, item) || !ReadText("SELITEM", p, 2, parts)) return;
-    for (int k = 0; k < 5; ++k)
-        if (!ReadNum("SELITEM", p, 3 + k, rec.parts[size_t(k)])) return;
-    int32_t enabled;
-    if (!ReadText("SELITEM", p, 8, hit) || !ReadNum("SELITEM", p, 9, rec.region) || !ReadNum("SELITEM", p, 10, rec.x) ||
-        !ReadNum("SELITEM", p, 11, rec.y) || !ReadNum("SELITEM", p, 12, enabled))
-        return;
-    for (int k = 0; k < 5; ++k)
-        if (!ReadNum("SELITEM", p, 13 + k, rec.nav[size_t(k)])) return;
-    if (!CheckRange("SELITEM", 1, item, 0, CSaveData::kSelItemCount - 1)) return;
-    std::strncpy(rec.partsName.data(), parts.c_str(), rec.partsName.size() - 1);
-    std::strncpy(rec.hitName.data(), hit.c_str(), rec.hitName.size() - 1);
-    rec.enabled = enabled != 0 ? 1 : 0;
-    mpSave->SetSelItem(item, rec);
     GoOn();
 }
 

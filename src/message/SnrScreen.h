@@ -55,7 +55,6 @@ public:
     void MoveCmdMWC() override;
     void MoveCmdSELECT() override;
     void MoveCmdSETMESSKIP() override;
-    void MoveCmdSELITEM() override;
     void MoveCmdMESFTSIZE() override;
     void MoveCmdMESFTCOLOR() override;
     void MoveCmdMESFTBLOD() override;

@@ -8,9 +8,9 @@
 #include "base/ByteIO.h"
 #include "resource/FileJoin.h"
 #include "save/SaveData.h"
+#include "sound/BGMBuffer.h"
 #include "scenario/DIBSnrVVram.h"
 #include "shell/MainWindow.h"
-#include "scenario/DebugMonitor.h"
 #include "scenario/DebugMonitor.h"
 #include "base/Trace.h"
 
@@ -80,8 +80,8 @@ void CDIBSnrBaseScreen::Release() {
     CDIBBaseScreen::Release();
     mpVVram.reset();
     mpBuffer.reset();
-    // No voice lowers the music any more: the music player's small-volume
-    // flag is cleared here once the screen reaches the music player.
+    // No voice of this screen lowers the music any more.
+    gpMainWindow->GetBGMBuffer()->mSmall = false;
 }
 
 bool CDIBSnrBaseScreen::Save(int32_t loadPoint) {

@@ -35,11 +35,10 @@ SNR_PASS_OVER(BLOGSAVEBEGIN)
 SNR_PASS_OVER(BLOGSAVEEND)
 SNR_PASS_OVER(FACE)
 
-// Movies on layers, actions, save-data lists, flags and the thumbnail.
+// Movies on layers.
 SNR_PASS_OVER(MOVIEPAUSE)
 SNR_PASS_OVER(MOVIERATE)
 SNR_PASS_OVER(MOVIELOOP)
-SNR_PASS_OVER(SELITEM)
 
 #undef SNR_PASS_OVER
 

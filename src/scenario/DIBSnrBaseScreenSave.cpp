@@ -3,6 +3,7 @@
 // thumbnail is made. They only store into the save data and go on at once.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -84,5 +85,31 @@ void CDIBSnrBaseScreen::MoveCmdSAVESAM() {
     default:
         break;  // unknown modes leave the thumbnail as it is
     }
+    GoOn();
+}
+
+// One item of the select screen's table in the save data (the select screen
+// reads it when SELECT shows the choice).
+void CDIBSnrBaseScreen::MoveCmdSELITEM() {
+    Trace("CDIBSnrBaseScreen::MoveCmdSELITEM");
+    if (!CheckCount("SELITEM", 17, 17)) return;
+    SnrParam p = mpBuffer->GetParam();
+    int32_t item;
+    SelItem rec;
+    std::string parts, hit;
+    if (!ReadNum("SELITEM", p, 1, item) || !ReadText("SELITEM", p, 2, parts)) return;
+    for (int k = 0; k < 5; ++k)
+        if (!ReadNum("SELITEM", p, 3 + k, rec.parts[size_t(k)])) return;
+    int32_t enabled;
+    if (!ReadText("SELITEM", p, 8, hit) || !ReadNum("SELITEM", p, 9, rec.region) || !ReadNum("SELITEM", p, 10, rec.x) ||
+        !ReadNum("SELITEM", p, 11, rec.y) || !ReadNum("SELITEM", p, 12, enabled))
+        return;
+    for (int k = 0; k < 5; ++k)
+        if (!ReadNum("SELITEM", p, 13 + k, rec.nav[size_t(k)])) return;
+    if (!CheckRange("SELITEM", 1, item, 0, CSaveData::kSelItemCount - 1)) return;
+    std::strncpy(rec.partsName.data(), parts.c_str(), rec.partsName.size() - 1);
+    std::strncpy(rec.hitName.data(), hit.c_str(), rec.hitName.size() - 1);
+    rec.enabled = enabled != 0 ? 1 : 0;
+    mpSave->SetSelItem(item, rec);
     GoOn();
 }

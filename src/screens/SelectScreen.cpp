@@ -4,12 +4,12 @@
 
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
+#include "game/KeyNavigation.h"
 #include "game/RootFlow.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "shell/MainWindow.h"
-#include "scenario/DebugMonitor.h"
 #include "scenario/DebugMonitor.h"
 #include "base/Trace.h"
 
@@ -33,6 +33,7 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
         gpMainWindow->ErrorETC("CDIBSelectScreen", "CDIBBaseScreen::Initialize()");
         return false;
     }
+    mKeyOrder.clear();
     for (int i = 0; i < mRecord.count; ++i) {
         const int32_t itemNo = mRecord.items[size_t(i)];
         if (itemNo < 0 || itemNo >= CSaveData::kSelItemCount) {
@@ -40,6 +41,10 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
             return false;
         }
         const SelItem& item = save->mSelItems[size_t(itemNo)];
+        if (item.enabled) mKeyOrder.push_back(item.region);
+    }
+    for (int i = 0; i < mRecord.count; ++i) {
+        const SelItem& item = save->mSelItems[size_t(mRecord.items[size_t(i)])];
         CtrlParam rec = CtrlParam::Default();
         std::array<char, SelItem::kNameSize + 1> parts {}, hit {};
         std::memcpy(parts.data(), item.partsName.data(), SelItem::kNameSize);
@@ -51,7 +56,16 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
         rec.SetByte(CtrlParam::kEnable, item.enabled ? 1 : 0);
         rec.SetInt(CtrlParam::kX, item.x);
         rec.SetInt(CtrlParam::kY, item.y);
-        for (int d = 0; d < 5; ++d) rec.SetJump(0, d, item.nav[size_t(d)]);
+        bool hasNav = false;
+        for (int d = 0; d < 5; ++d) {
+            rec.SetJump(0, d, item.nav[size_t(d)]);
+            hasNav |= item.nav[size_t(d)] >= 0;
+        }
+        // Items without navigation are linked in their order, so the keyboard
+        // reaches every enabled one.
+        if (!hasNav && item.enabled)
+            for (size_t k = 0; k < mKeyOrder.size(); ++k)
+                if (mKeyOrder[k] == item.region) keynav::LinkInOrder(rec, mKeyOrder, k);
         for (int k = 0; k < 5; ++k) rec.SetInt(CtrlParam::kButtonParts + 4 * size_t(k), item.parts[size_t(k)]);
         rec.SetByte(CtrlParam::kButtonBlend, 0);
         if (!MakeControl(1, &rec)) {
@@ -101,6 +115,7 @@ void CDIBSelectScreen::Move() {
         OnClose(-1);
         return;
     }
+    keynav::FocusFirstOnKey(*this, mKeyOrder);
     // Ids 0 .. count-1 in order; an id without a button is skipped.
     for (int32_t id = 0; id < mRecord.count; ++id) {
         CDIBBaseCtrl* c = GetCtrl(id);

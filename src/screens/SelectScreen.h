@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/DIBBaseScreen.h"
 
@@ -40,4 +41,6 @@ private:
     SelectRecord mRecord;
     CDIBSprite* mpSelImage = nullptr;  // lent by the sprite cache
     bool mClosed = false;
+    // Ids of the enabled buttons in item order: where the keyboard enters.
+    std::vector<int32_t> mKeyOrder;
 };

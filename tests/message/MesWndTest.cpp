@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "../scenario/SnrTestEnv.h"
+#include "MesWndParts.h"
 #include "game/DIBBaseCtrl.h"
 #include "message/MesWnd.h"
 #include "message/MesWndLayout.h"
@@ -26,7 +27,7 @@ using snrtest::Params;
 namespace {
 
 enum : uint16_t { kLPT = 1, kMOV = 5, kATIMES = 7, kMSG = 1000, kMWO = 1001, kMESFTCOLOR = 2001, kMESTXKINSOKU = 2005,
-                  kSETCHARID = 7000 };
+                  kMESVPLAY = 2008, kMESVSTOP = 2009, kSETCHARID = 7000 };
 
 Params Nums(std::initializer_list<int32_t> values) {
     Params p;
@@ -41,25 +42,13 @@ protected:
     void SetUp() override {
         snrenv::GameFixture::SetUp();
         // Window parts: the background as part 0, every other part 10 × 10.
-        AddParts("GAME_P", 73, 770, 128);
-        AddParts("NAME_P", 2, 100, 30);
-        AddParts("SEL_P", 15, 200, 30);
+        mesparts::AddWindowParts(mDir.Path());
         MesWndSetupStatic(true);
         mSave = gpMainWindow->GetSaveData();
     }
     void TearDown() override {
         mScreen.reset();
         snrenv::GameFixture::TearDown();
-    }
-    void AddParts(const std::string& name, int count, int w0, int h0) {
-        const int W = std::max(w0, 200), H = h0 + 40;
-        std::vector<uint32_t> px(size_t(W) * size_t(H), 0xFF202830);
-        std::vector<mgd::Element> el;
-        el.push_back({0, 0, int16_t(w0), int16_t(h0), 0, 0});
-        for (int i = 1; i < count; ++i) el.push_back({int16_t((i % 10) * 12), int16_t(h0 + 2), 10, 10, 0, 0});
-        std::vector<uint8_t> data;
-        ASSERT_TRUE(mgd::EncodePixels(mgd::kRaw, px.data(), W, H, data));
-        testutil::WriteFile(mDir / ("MGD/" + name + ".MGD"), mgd::BuildFile(W, H, mgd::kRaw, data, el, 4));
     }
     void Start(File file) {
         file.Cmd(kATIMES, Nums({-1}));
@@ -194,6 +183,55 @@ TEST_F(MesWndTest, SkipStopsAtUnreadTextOnlyWhenConfigured) {
     EXPECT_TRUE(mWnd->IsMesAuto());
 }
 
+TEST_F(MesWndTest, SkippingReadTextStopsAtUnreadVoicedAndUnvoicedLines) {
+    // A voiced line (MESVPLAY shares the next MSG's read-text number) and a
+    // plain one, both unread in a fresh save data: each must wait for a click,
+    // whether skip is on with "read text only" or Shift is held.
+    struct Case {
+        const char* name;
+        bool skipOn;
+        bool shift;
+    };
+    const Case cases[] = {{"skip of read text", true, false}, {"Shift held", false, true}};
+    int32_t first = 5;  // each case has lines of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t second = first + 1;
+        File f;
+        f.Cmd(kMWO);
+        f.Cmd(kMESVPLAY, Params().Num(first).Text(""));
+        f.Cmd(kMSG, Params().Num(first).Num(-1).Text("").Text(S("声のある行")));
+        f.Cmd(kMESVSTOP);
+        f.Cmd(kMSG, Params().Num(second).Num(-1).Text("").Text(S("声のない行")));
+        f.Cmd(kMOV, Nums({0, 1}));
+        Start(f);
+        mSave->mConfig.skipMode = 1;
+        mSave->mValues[0] = 0;
+        for (int32_t n : {first, second}) ASSERT_FALSE(mSave->CheckKidokuFlag(n));
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                if (c.skipOn) mWnd->SetMesSkip(true);
+                gpMainWindow->GetInput()->keys[plat::VK_SHIFT].down = c.shift;
+                mScreen->Move();
+            }
+        };
+        for (int32_t line : {first, second}) {
+            frames(60);
+            EXPECT_TRUE(mWnd->IsWaitClick()) << "line " << line << " flew past";
+            EXPECT_FALSE(mSave->CheckKidokuFlag(line)) << "line " << line << " is read before it was passed";
+            Keys({plat::VK_LBUTTON});
+            frames(1);
+            Keys({});
+            EXPECT_TRUE(mSave->CheckKidokuFlag(line));
+        }
+        frames(5);
+        EXPECT_EQ(mSave->mValues[0], 1);
+        gpMainWindow->GetInput()->keys[plat::VK_SHIFT].down = false;
+        mScreen.reset();
+        first += 10;
+    }
+}
+
 TEST_F(MesWndTest, BacklogRingKeepsTheLast99PagesDarkened) {
     StartOpen();
     mSave->mConfig.textSpeed = 255;
@@ -279,6 +317,81 @@ TEST_F(MesWndTest, InWindowChoiceSlidesOutAndStoresTheChoice) {
     EXPECT_FALSE(mWnd->IsActive());
     EXPECT_EQ(mSave->mValues[7], 2);
     EXPECT_EQ(mWnd->GetCtrl(12), nullptr) << "choice buttons are deleted";
+}
+
+TEST_F(MesWndTest, KeyboardAloneReachesEveryEnabledChoice) {
+    // Neither the in-window choices nor these select items have navigation
+    // rows: the arrows and Tab move along the enabled ones, Enter picks.
+    auto frame = [&](auto& owner) {
+        gpMainWindow->GetInput()->Poll();
+        owner.Move();
+        owner.UpdateForcus();
+    };
+    auto key = [&](auto& owner, int vk) {
+        plat::SetKeyState(vk, true);
+        frame(owner);
+        plat::SetKeyState(vk, false);
+        frame(owner);
+    };
+    auto focused = [](CBaseGame& owner) {
+        for (CDIBBaseCtrl* c = owner.GetCtrlTop(); c; c = c->GetNext())
+            if (c->IsForcus()) return c->GetID();
+        return -1;
+    };
+    StartOpen();
+    const int32_t parts[5] = {1, 2, 3, 4, 5};
+    mWnd->MakeSelData(0, true, 100, 100, parts);
+    mWnd->MakeSelData(1, false, 100, 150, parts);
+    mWnd->MakeSelData(2, true, 100, 200, parts);
+    ASSERT_TRUE(mWnd->SelectStart(7, 3, "SEL_P", ""));
+    WndFrames(20);
+    plat::Sleep(CInput::kDeadTime);
+    frame(*mWnd);
+    const int base = CDIBMesWnd::kSelBaseID;
+    struct Step {
+        int vk;
+        int32_t focus;
+    };
+    const Step steps[] = {{plat::VK_DOWN, base}, {plat::VK_DOWN, base + 2}, {plat::VK_TAB, base},
+                          {plat::VK_UP, base + 2}};
+    for (const Step& s : steps) {
+        key(*mWnd, s.vk);
+        EXPECT_EQ(focused(*mWnd), s.focus) << s.vk;
+    }
+    mSave->mValues[7] = 99;
+    key(*mWnd, plat::VK_RETURN);
+    for (int i = 0; i < 3 && mWnd->IsActive(); ++i) frame(*mWnd);
+    EXPECT_FALSE(mWnd->IsActive());
+    EXPECT_EQ(mSave->mValues[7], 2);
+
+    // The select screen: three items without navigation.
+    for (int i = 0; i < 3; ++i) {
+        SelItem item;
+        std::strcpy(item.partsName.data(), "SEL_P");
+        item.parts = {1, 2, 3, 4, 5};
+        item.region = i;
+        item.x = 100;
+        item.y = 100 + 40 * i;
+        item.enabled = 1;
+        item.nav = {-1, -1, -1, -1, -1};
+        mSave->SetSelItem(20 + i, item);
+    }
+    SelectRecord rec;
+    rec.valNo = 4;
+    rec.count = 3;
+    rec.items[0] = 20, rec.items[1] = 21, rec.items[2] = 22;
+    CDIBSelectScreen select(mScreen.get());
+    ASSERT_TRUE(select.Initialize(rec));
+    frame(select);
+    for (const Step& s : {Step {plat::VK_RIGHT, 0}, Step {plat::VK_DOWN, 1}, Step {plat::VK_LEFT, 0},
+                          Step {plat::VK_UP, 2}}) {
+        key(select, s.vk);
+        EXPECT_EQ(focused(select), s.focus) << s.vk;
+    }
+    mSave->mValues[4] = 99;
+    key(select, plat::VK_RETURN);
+    frame(select);
+    EXPECT_EQ(mSave->mValues[4], 2);
 }
 
 TEST_F(MesWndTest, SelectScreenCancelStoresMinusOne) {

@@ -25,7 +25,8 @@ namespace {
 enum : uint16_t {
     kLPT = 1, kLS = 2, kJP = 3, kONJP = 4, kMOV = 5, kIF = 6, kATIMES = 7, kAWAIT = 8, kRANDOM = 9,
     kCMPSTR = 10, kIMREAD = 100, kIMFREE = 101, kLYIMAGE = 102, kLYPOS = 103, kLYCOLOR = 105,
-    kLYACTION = 108, kLYCAMSTATE = 109, kOVERLAP = 110, kCAMMOVE = 111, kMWO = 1001, kEND = 10000,
+    kLYACTION = 108, kLYCAMSTATE = 109, kOVERLAP = 110, kCAMMOVE = 111, kMWO = 1001, kSELITEM = 1009,
+    kEND = 10000,
 };
 
 Params Nums(std::initializer_list<int32_t> values) {
@@ -308,6 +309,26 @@ TEST_F(InterpreterTest, CameraMoveWaitsForItsEndWithTwoGroups) {
     EXPECT_EQ(Value(1), 1);
     EXPECT_EQ(cam->mTarget.y, 100.0f);
     EXPECT_EQ(cam->mZoom, 2.0f);
+}
+
+TEST_F(InterpreterTest, SelectItemsAreStoredByTheInterpreterItself) {
+    File f;
+    f.Cmd(kSELITEM, Params().Num(7).Text("SEL_P").Num(1).Num(2).Num(3).Num(4).Num(5).Text("SEL_H").Num(9).Num(100)
+                         .Num(200).Num(1).Num(-1).Num(8).Num(-1).Num(-1).Num(8));
+    f.Cmd(kMOV, Nums({0, 1}));
+    f.Cmd(kMWO);
+    Start(f);
+    Frame();
+    EXPECT_EQ(Value(0), 1) << "SELITEM goes on in the same frame";
+    const SelItem& item = gpMainWindow->GetSaveData()->mSelItems[7];
+    EXPECT_STREQ(item.partsName.data(), "SEL_P");
+    EXPECT_STREQ(item.hitName.data(), "SEL_H");
+    EXPECT_EQ(item.parts, (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(item.region, 9);
+    EXPECT_EQ(item.x, 100);
+    EXPECT_EQ(item.y, 200);
+    EXPECT_EQ(item.enabled, 1);
+    EXPECT_EQ(item.nav, (std::array<int32_t, 5>{-1, 8, -1, -1, 8}));
 }
 
 TEST_F(InterpreterTest, LoadsAnotherScenarioFile) {
