@@ -16,7 +16,7 @@ TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
     testutil::TempDir dir;
     // Clicks every 20 frames on the first in-window choice, then on the
     // second button of the select screen.
-    std::string script = "100 move 210 490\n";
+    std::string script = "100 move 210 370\n";
     for (int f = 120; f < 1400; f += 20) {
         if (f == 440) script += "440 move 210 310\n";
         script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -66,6 +67,27 @@ TEST(Mixer, VolumeIsTenToTheVolumeOverTwoThousand) {
     auto b = fx.Make(44100, 2, Constant(10, 1, 1));
     EXPECT_FALSE(b->SetVolume(1));
     EXPECT_FALSE(b->SetVolume(-10001));
+}
+
+TEST(Mixer, FadeStepsGlideSampleBySampleAndLargeChangesCut) {
+    Fixture fx;
+    auto b = fx.Make(44100, 2, Constant(44100, 20000, 20000));
+    ASSERT_TRUE(b->Play(DSBPLAY_LOOPING));
+    fx.Pull(100);
+    // A fade's step (0 to -200: gain 1 to 0.794) glides over 30 ms (1323
+    // frames) in even steps instead of one jump.
+    ASSERT_TRUE(b->SetVolume(-200));
+    EXPECT_EQ(b->GetVolume(), -200);
+    const std::vector<int16_t> glide = fx.Pull(1400);
+    const double end = 20000 * std::pow(10.0, -200 / 2000.0);
+    EXPECT_GT(glide[0], 19990);
+    EXPECT_NEAR(glide[2 * 661], (20000 + end) / 2, 4.0);
+    EXPECT_NEAR(glide[2 * 1322], end, 1.0);
+    EXPECT_NEAR(glide[2 * 1399], end, 1.0);
+    for (size_t i = 2; i < glide.size(); i += 2) ASSERT_LE(std::abs(glide[i] - glide[i - 2]), 4) << i / 2;
+    // Muting is a cut, at once.
+    ASSERT_TRUE(b->SetVolume(-10000));
+    EXPECT_EQ(fx.Pull(1)[0], 0);
 }
 
 TEST(Mixer, SameRatePlaysBitExactOnceThenStopsAndRewinds) {

@@ -389,17 +389,33 @@ bool WriteCanvas(const std::string& dir, const std::string& name, const Canvas& 
     return WriteMgd(dir, name, c.W(), c.H(), c.Pixels(), {whole});
 }
 
+// One choice of choices.txt: its label, and whether its screen copies the
+// parts instead of blending them (the select screen does).
+struct Choice {
+    std::string label;
+    bool copied = false;
+};
+
 // The choice parts: per choice five buttons of 400 × 32 stacked downwards
 // (normal, focused, pushed, disabled, checked), labels drawn in the game's font.
+// A copied button has no transparent pixels: its rounded shape sits on an
+// opaque dark plate, so no corner shows as a black notch.
 constexpr int kButtonW = 400, kButtonH = 32;
-bool WriteChoiceParts(const std::string& dir, const std::vector<std::string>& labels) {
-    const int n = int(labels.size()) * 5;
+constexpr uint32_t kPlateColor = 0x141A2A;
+bool WriteChoiceParts(const std::string& dir, const std::vector<Choice>& choices) {
+    const int n = int(choices.size()) * 5;
     Canvas c(kButtonW, kButtonH * n);
     const uint32_t fills[5][2] = {{0x2A3550, 0x1A2238}, {0x4A68A8, 0x2E4478}, {0x6A88C8, 0x3A5898},
                                   {0x3A3A40, 0x2A2A30}, {0x8A6A38, 0x5A4420}};
     for (int i = 0; i < n; ++i) {
         const int state = i % 5;
         const float y0 = float(i * kButtonH);
+        if (choices[size_t(i / 5)].copied)
+            c.Shape(0, y0, kButtonW, y0 + kButtonH,
+                    [=](float x, float y) {
+                        return std::max({-x, x - kButtonW, y0 - y, y - y0 - kButtonH});
+                    },
+                    Solid(Rgb(kPlateColor)));
         c.Shape(0, y0, kButtonW, y0 + kButtonH,
                 [=](float x, float y) { return Box(x, y, kButtonW / 2.0f, y0 + kButtonH / 2.0f, kButtonW / 2.0f - 1, kButtonH / 2.0f - 1, 8); },
                 [=](float, float y) { return Mix(Rgb(fills[state][0], 0.88f), Rgb(fills[state][1], 0.88f), (y - y0) / kButtonH); });
@@ -415,7 +431,7 @@ bool WriteChoiceParts(const std::string& dir, const std::vector<std::string>& la
     std::copy(px.begin(), px.end(), text.GetBits());
     if (text.BeginDrawString("IPAGothic", 20, 400, false, false, false, 0)) {
         for (int i = 0; i < n; ++i) {
-            const std::string sjis = plat::Sjis::FromUtf8(labels[size_t(i / 5)]);
+            const std::string sjis = plat::Sjis::FromUtf8(choices[size_t(i / 5)].label);
             int width = 0;
             for (size_t k = 0; k < sjis.size(); ++k) {
                 uint32_t code = uint8_t(sjis[k]);
@@ -443,11 +459,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mgdDir = argv[1];
-    std::vector<std::string> labels;
+    std::vector<Choice> labels;
     std::ifstream in(argv[2]);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') labels.push_back(line);
+        if (line.empty() || line[0] == '#') continue;
+        Choice choice;
+        const size_t tab = line.find('\t');
+        choice.label = line.substr(0, tab);
+        choice.copied = tab != std::string::npos && line.substr(tab + 1) == "copy";
+        labels.push_back(choice);
     }
     plat::Options options;
     options.headless = true;

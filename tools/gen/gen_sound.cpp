@@ -1,6 +1,7 @@
 // Generates the demo game's sounds as Ogg Vorbis files, deterministically:
 //   gen_sound music SCORE.txt OUT.OGG     a piece from a note list (looped seamlessly)
 //   gen_sound se EFFECT.txt OUT.OGG       an effect from a list of segments
+//   (music and effects are mastered to a -3 dBFS peak; a "peak DB" line sets another)
 //   gen_sound wav IN.wav OUT.OGG          encodes a 16-bit PCM WAV (speech)
 //   gen_sound tone OUT.OGG RATE CHANNELS SECONDS FREQ [AMP]   a sine (tests)
 // Score: "tempo BPM", "rate HZ", then "track WAVE VOLUME" lines each followed
@@ -81,6 +82,7 @@ bool Music(const std::string& scorePath, Pcm& pcm) {
         std::istringstream ss(StripComment(line));
         std::string word;
         if (!(ss >> word)) continue;
+        if (word == "peak") continue;  // read by MasterPeak
         if (word == "tempo") {
             ss >> tempo;
         } else if (word == "rate") {
@@ -139,6 +141,19 @@ bool Music(const std::string& scorePath, Pcm& pcm) {
     return true;
 }
 
+// The peak a file is mastered to, in dBFS: its "peak DB" line, else -3.
+double MasterPeak(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ss(StripComment(line));
+        std::string word;
+        double db = 0;
+        if (ss >> word && word == "peak" && ss >> db) return std::min(db, 0.0);
+    }
+    return -3.0;
+}
+
 bool Effect(const std::string& path, Pcm& pcm) {
     std::ifstream in(path);
     if (!in) return false;
@@ -153,6 +168,7 @@ bool Effect(const std::string& path, Pcm& pcm) {
             ss >> pcm.rate;
             continue;
         }
+        if (kind == "peak") continue;  // read by MasterPeak
         std::string wave = "sine";
         double f0 = 0, f1 = 0, ms = 0, vol = 0;
         if (kind == "tone") ss >> wave >> f0 >> f1 >> ms >> vol;
@@ -232,6 +248,16 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "gen_sound: cannot make %s from %s\n", mode.c_str(), argv[2]);
         return 1;
+    }
+    // Music and effects are mastered to a peak of -3 dBFS (or their own
+    // "peak" line), so the game is as loud as players expect at full volume
+    // and keeps headroom for mixing.
+    if (mode == "music" || mode == "se") {
+        float peak = 0.0f;
+        for (float s : pcm.samples) peak = std::max(peak, std::fabs(s));
+        const float target = float(std::pow(10.0, MasterPeak(argv[2]) / 20.0));
+        if (peak > 0.0f)
+            for (float& s : pcm.samples) s *= target / peak;
     }
     for (float& s : pcm.samples) s = std::max(-1.0f, std::min(1.0f, s));
     if (!EncodeOgg(pcm, out, mode == "wav" ? 0.3f : 0.4f)) {

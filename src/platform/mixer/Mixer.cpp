@@ -115,6 +115,7 @@ MixBuffer::MixBuffer(const MixBuffer& original)
         mFlags = original.mFlags;
         mVolume = original.mVolume;
         mGain = original.mGain;
+        mAppliedGain = original.mGain;
     }
     mCore->Register(this);
 }
@@ -216,6 +217,16 @@ bool MixBuffer::SetVolume(int32_t volume) {
     std::lock_guard lock(mCore->Mutex());
     mVolume = volume;
     mGain = VolumeToGain(volume);
+    // Fade steps are small; a large change (mute, a new start) is meant as a cut.
+    constexpr float kGlideLimit = 0.25f;
+    if (mPlaying && std::fabs(mGain - mAppliedGain) < kGlideLimit) {
+        mGlideFrom = mAppliedGain;
+        mGlidePending = true;
+    } else {
+        mAppliedGain = mGain;
+        mGlidePending = false;
+        mGlideDone = mGlideFrames = 0;
+    }
     return true;
 }
 
@@ -306,8 +317,14 @@ void MixBuffer::MixInto(float* acc, uint32_t frames, uint32_t outRate, std::vect
     bool ended = false;
     const int16_t* s = mData->data();
     const uint32_t ch = mFormat.channels;
-    const float gain = mGain;
-    const bool silent = gain == 0.0f;
+    if (mGlidePending) {
+        mGlideFrames = std::max<uint32_t>(1, outRate * 30 / 1000);
+        mGlideDone = 0;
+        mGlidePending = false;
+    }
+    const float target = mGain;
+    const bool silent = target == 0.0f && mGlideDone >= mGlideFrames;
+    float gain = mAppliedGain;
     uint32_t i = 0;
     for (; i < frames; ++i) {
         if (mPos >= end) {
@@ -318,6 +335,12 @@ void MixBuffer::MixInto(float* acc, uint32_t frames, uint32_t outRate, std::vect
                 ended = true;
                 break;
             }
+        }
+        if (mGlideDone < mGlideFrames) {
+            ++mGlideDone;
+            gain = mGlideFrom + (target - mGlideFrom) * float(mGlideDone) / float(mGlideFrames);
+        } else {
+            gain = target;
         }
         if (!silent) {
             const uint32_t idx = uint32_t(mPos >> 32);
@@ -342,6 +365,7 @@ void MixBuffer::MixInto(float* acc, uint32_t frames, uint32_t outRate, std::vect
         }
         mPos += step;
     }
+    mAppliedGain = gain;
     uint64_t endFrame = (mPos >> 32) + wraps * mFrames;
     if (ended) {
         // A buffer played once stops at its end and rewinds, as the classic

@@ -100,7 +100,13 @@ private:
     bool mPlaying = false;
     bool mLooping = false;
     int32_t mVolume = 0;
-    float mGain = 1.0f;
+    float mGain = 1.0f;  // the volume's gain, reached at the end of a glide
+    // A small change while playing (a fade's step) glides to mGain over the
+    // next 30 ms, sample by sample, instead of stepping: no zipper ticks.
+    float mAppliedGain = 1.0f;  // the gain of the last mixed frame
+    float mGlideFrom = 1.0f;
+    uint32_t mGlideDone = 0, mGlideFrames = 0;
+    bool mGlidePending = false;  // set by SetVolume, sized by the next mix
     std::vector<PositionNotify> mNotify;
 
     std::vector<uint8_t> mStaging;  // the locked regions until Unlock
