@@ -1,7 +1,8 @@
-// The demo story played headless with scripted clicks: from its first line
-// through the in-window choice and the full-screen choice to its ending,
-// after which the story's END closes the program. Every 50 frames up to the
-// ending the picture equals its reviewed reference.
+// The demo played headless. The story with scripted clicks: from its first
+// line through the in-window choice and the full-screen choice to its ending,
+// after which the story's END closes the program; every 50 frames up to the
+// ending the picture equals its reviewed reference. The effects gallery runs
+// to its end without a report.
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,18 @@ TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
     EXPECT_TRUE(testutil::ReadFile(dir / "late.png").empty());
     for (int f = 50; f <= 550; f += 50)
         EXPECT_TRUE(e2e::MatchesReference(dir / ("f" + std::to_string(f) + ".png"), "story_f" + std::to_string(f)));
+}
+
+// The demo's effects gallery shows every transition and action and ends by
+// itself; nothing on the way is reported (no picture it cannot read).
+TEST(StoryRunTest, EffectsGalleryRunsToItsEndWithoutAReport) {
+    testutil::TempDir dir;
+    const std::string game = e2e::CopyDemoGame(dir);
+    const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
+                                 " --headless --fixed-step --start-scenario EFFECTS --frames 6000 --screenshot 5990:" +
+                                 Quote(dir / "late.png"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("エラー"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("読み込み"), std::string::npos) << r.err;
+    EXPECT_FALSE(testutil::Exists(dir / "late.png")) << "the gallery ended before the last frame";
 }
