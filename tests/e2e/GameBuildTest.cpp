@@ -184,3 +184,36 @@ TEST(GameBuild, TakesGeneratedFilesAndRefusesToOverwriteLooseFiles) {
     EXPECT_NE(r.err.find("is a folder of loose files"), std::string::npos) << r.err;
     EXPECT_EQ(testutil::ReadFile(other / "game/MGD/MINE.MGD"), "mine");
 }
+
+TEST(GameBuild, HitMapsFromButtonRectangles) {
+    testutil::TempDir dir;
+    testutil::WriteFile(dir / "buttons.txt", "# two buttons, the second over the first's corner\n0 100 100 200 50\n1 250 120 100 100\n");
+    const auto r = testutil::Run(Tool("hitmap " + Quote(dir / "buttons.txt") + " " + Quote(dir / "HIT.DAT")));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bmp = testutil::ReadFile(dir / "HIT.DAT");
+    ASSERT_EQ(bmp.size(), 1078u + 800u * 600u);
+    // Rows are stored bottom-up after the 1078-byte header and palette.
+    const auto at = [&](int x, int y) { return uint8_t(bmp[1078 + size_t(599 - y) * 800 + size_t(x)]); };
+    EXPECT_EQ(at(100, 100), 0);
+    EXPECT_EQ(at(299, 149), 1);  // painted over by the later line
+    EXPECT_EQ(at(349, 219), 1);
+    EXPECT_EQ(at(99, 100), 255);
+    EXPECT_EQ(at(300, 100), 255);
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"0 700 100 200 50\n", "buttons.txt:1: the rectangle must lie inside the 800 x 600 screen"},
+        {"# none\n", "no button rectangles"},
+        {"\n255 0 0 10 10\n", "buttons.txt:2: a region number is 0 to 254"},
+        {"0 0 0 10\n", "buttons.txt:1: expected \"REGION X Y WIDTH HEIGHT\""},
+    };
+    for (const auto& c : bad) {
+        testutil::WriteFile(dir / "buttons.txt", c.text);
+        const auto e = testutil::Run(Tool("hitmap " + Quote(dir / "buttons.txt") + " " + Quote(dir / "BAD.DAT")));
+        EXPECT_EQ(e.exitCode, 1) << c.text;
+        EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+        EXPECT_FALSE(testutil::Exists(dir / "BAD.DAT"));
+    }
+}
