@@ -49,7 +49,7 @@ TEST(DocsExamples, EveryExampleCompilesPlaysAndChecks) {
     const std::string tool = testutil::BinPath("novel-tool");
     ASSERT_EQ(testutil::Run(tool + " new " + Quote(dir / "src")).exitCode, 0);
     // Clicks every 20 frames on the first choice's button.
-    std::string clicks = "1 move 210 490\n";
+    std::string clicks = "1 move 210 370\n";
     for (int f = 60; f < 1500; f += 20)
         clicks += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
     testutil::WriteFile(dir / "in.txt", clicks);

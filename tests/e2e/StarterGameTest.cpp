@@ -26,7 +26,7 @@ TEST(StarterGame, MadeBuiltAndPlayedThroughItsChoice) {
     EXPECT_NE(check.out.find("never reached: 0\n"), std::string::npos) << check.out;
 
     // Clicks every 20 frames with the cursor on the second choice's button.
-    std::string script = "1 move 210 530\n";
+    std::string script = "1 move 210 410\n";
     for (int f = 100; f < 1000; f += 20)
         script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
     testutil::WriteFile(dir / "in.txt", script);

@@ -97,10 +97,10 @@ OVERLAP FX_FADE, 499
 
 【葵:v_aoi001】「こんにちは。いい風ですね」
 
-; A choice inside the message window: two buttons of choices/SEL_P.txt,
-; clicked through hitmaps/SEL_HIT.txt.
-SELMAKE 0, 1, 200, 480, 0, 1, 2, 3, 4
-SELMAKE 1, 1, 200, 520, 5, 6, 7, 8, 9
+; A choice: two buttons of choices/SEL_P.txt just above the message window
+; (the question stays readable), clicked through hitmaps/SEL_HIT.txt.
+SELMAKE 0, 1, 200, 360, 0, 1, 2, 3, 4
+SELMAKE 1, 1, 200, 400, 5, 6, 7, 8, 9
 SELRUN 答え, 2, "SEL_P", "SEL_HIT"
 IF 答え == 1, *夜まで
 
@@ -296,7 +296,7 @@ bool WriteStarterGame(const std::string& folder, std::string& error) {
                     WriteText(root / "pictures/GAME_P.txt", "# x y width height of each part, from part 0\n" + partsElements) &&
                     WriteText(root / "names/NAME_P.txt", "# One name plate per line; the line number (from 0) is the plate number.\n葵\n僕\n") &&
                     WriteText(root / "choices/SEL_P.txt", "# One choice per line: label i has parts 5i (normal) to 5i+4.\n少し歩こう\n夜までここにいる\n") &&
-                    WriteText(root / "hitmaps/SEL_HIT.txt", "# REGION X Y WIDTH HEIGHT: where each choice is clicked.\n0 200 480 400 32\n1 200 520 400 32\n") &&
+                    WriteText(root / "hitmaps/SEL_HIT.txt", "# REGION X Y WIDTH HEIGHT: where each choice is clicked.\n0 200 360 400 32\n1 200 400 400 32\n") &&
                     WriteSound(root / "bgm/BGM01.ogg", tune, 0.36, 0.18) &&
                     WriteSound(root / "se/SE01.ogg", {1318.5, 1760.0}, 0.12, 0.25) &&
                     WriteSound(root / "voice/v_aoi001.ogg", {660, 740, 700, 0, 620, 700}, 0.14, 0.3);
