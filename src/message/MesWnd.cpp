@@ -357,6 +357,7 @@ bool CDIBMesWnd::MoveButtons() {
             // closing question asks.
             plat::PostMessage(plat::WM_CLOSE);
             break;
+        case kSystemBtn: OnSystemButton(); break;
         default:
             // SAVE, LOAD, SYSTEM and TOTITLE open screens that are wired
             // through OnScreenButton.

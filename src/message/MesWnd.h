@@ -109,6 +109,8 @@ protected:
     // SAVE, LOAD, SYSTEM and TOTITLE open screens of their own; the owner of
     // those screens wires them here.
     virtual void OnScreenButton(int32_t id) {}
+    // SYSTEM: the option screen over the scenario screen.
+    void OnSystemButton();
     // The yes answer to "back to the title screen".
     virtual void OnToTitle() {}
     void OnQuickLoad();

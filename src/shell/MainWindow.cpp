@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Trace.h"
+#include "message/SnrScreen.h"
 
 namespace {
 constexpr size_t kErrorLogSize = 256;  // reports kept for tests and tools
@@ -45,4 +46,11 @@ void CMainWindow::ErrorETC(const char* object, const char* name) {
     char text[1024];
     std::snprintf(text, sizeof text, "エラー\nOBJECT:%s\nNAME:%s", object ? object : "", name ? name : "");
     Report(text);
+}
+
+std::unique_ptr<CDIBSnrBaseScreen> CMainWindow::MakeSnrScreen(CBaseGame* parent, const uint8_t* record) {
+    Trace("CMainWindow::MakeSnrScreen");
+    auto screen = std::make_unique<CDIBSnrScreen>(parent);
+    if (!screen->Initialize(record)) return nullptr;
+    return screen;
 }

@@ -9,6 +9,7 @@
 // included from any folder.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class CInput;
 class CRootFlow;
 class CDebugMonitor;
 class CDIBBaseScreen;
+class CDIBSnrBaseScreen;
+class CBaseGame;
 class MesVoice;
 
 // Options of a run that do not come from the game's own settings: the
@@ -124,6 +127,11 @@ public:
 
     // Writes the back buffer as a PNG (alpha 255). Used by --screenshot.
     virtual bool SaveScreenshot(const std::string& path) const = 0;
+
+    // A scenario screen of the game (interpreter and message window) over
+    // `parent`, initialised from the 328-byte record; null after the screen's
+    // own report. The extras screen opens its viewer and replays through this.
+    std::unique_ptr<CDIBSnrBaseScreen> MakeSnrScreen(CBaseGame* parent, const uint8_t* record);
 
 protected:
     // Shows one report (the text is already formatted).

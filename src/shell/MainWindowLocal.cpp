@@ -17,6 +17,8 @@
 #include "shell/NullMainWindow.h"
 #include "message/MesVoice.h"
 #include "message/SnrScreen.h"
+#include "screens/OmakeScreen.h"
+#include "screens/OptionScreen.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
@@ -160,6 +162,10 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
 
     // Message lines speak through the voice player; without a device they stay silent.
     mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
+
+    // The system screens read their layouts once for the whole run.
+    CDIBOptionScreen::SetupStatic();
+    CDIBOmakeScreen::SetupStatic();
 
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);

@@ -71,6 +71,7 @@ public:
 
     // State, for tests.
     int32_t GetVolume() const { return mVolume; }
+    bool IsMute() const { return mMute; }
     int32_t GetSmallVolume() const { return mSmallVolume; }
     bool IsEnded() const { return mEnded; }
     plat::SoundBuffer* GetBuffer() const { return mpBuffer.get(); }

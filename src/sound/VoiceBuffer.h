@@ -55,6 +55,7 @@ public:
     // State, for tests.
     const std::string& GetName() const { return mName; }
     int32_t GetVolume() const { return mVolume; }
+    bool IsMute() const { return mMute; }
     int32_t GetFadeMode() const { return mFadeMode; }
     plat::SoundBuffer* GetBuffer() const { return mpBuffer.get(); }
 
