@@ -1,9 +1,10 @@
 // Deterministic generator of the option screen's pictures: the two page
 // pictures "OPTION_B" and "OPTION2", the parts images "OPTION_P" (page 0) and
-// "OPTION2_P" (page 1), the character names "NAME" and the hit maps
-// "OPTION_C.BMP" and "OPTION2_C.BMP".
+// "OPTION2_P" (page 1) and the hit maps "OPTION_C.BMP" and "OPTION2_C.BMP".
+// The character names "NAME" are drawn by the game builder from
+// games/demo/names/NAME.txt.
 //
-//   gen_option MGD_DIR DATA_DIR NAMES.txt
+//   gen_option MGD_DIR DATA_DIR
 //
 // Control positions and part numbers are the option layout's defaults, with
 // the overrides of games/demo/scenario/OPTION.txt (the page-1 parts image, the
@@ -12,7 +13,6 @@
 // the chosen look; volume bars and test buttons show a dimmed look instead.
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -257,23 +257,6 @@ bool WritePage1(const std::string& dir) {
     return gen::WriteMgd(dir, "OPTION2", c);
 }
 
-// One name per character number: the narrator, then the names of NAMES.txt.
-bool WriteNames(const std::string& dir, const std::vector<std::string>& names) {
-    constexpr int W = 140, H = 32;
-    const int n = int(names.size());
-    Canvas c(W, H * n);
-    std::vector<mgd::Element> el;
-    for (int i = 0; i < n; ++i) {
-        c.Box(0, i * H, W, H, 8, Argb(225, 0x2A3E6C), Argb(235, 0x16223E), Argb(240, 0xC8D4F0));
-        el.push_back({0, int16_t(i * H), W, H, 0, 0});
-    }
-    if (c.BeginText(18)) {
-        for (int i = 0; i < n; ++i) c.TextCentre(0, i * H + 7, W, 0xFFFFFFFF, names[size_t(i)], kShadow);
-        c.EndText();
-    }
-    return gen::WriteMgd(dir, "NAME", c, el);
-}
-
 bool WriteHitMaps(const std::string& dir) {
     gen::HitMap h0, h1;
     for (const Button& b : kPage0) h0.Fill(b.x, b.y, b.w, b.h, b.id);
@@ -286,15 +269,9 @@ bool WriteHitMaps(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gen_option MGD_DIR DATA_DIR NAMES.txt\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gen_option MGD_DIR DATA_DIR\n");
         return 2;
-    }
-    std::vector<std::string> names {"地の文"};
-    std::ifstream in(argv[3]);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] != '#') names.push_back(line);
     }
     plat::Options options;
     options.headless = true;
@@ -302,8 +279,7 @@ int main(int argc, char** argv) {
     const std::string mgd = argv[1];
     const bool ok = WritePage0(mgd) && WritePage1(mgd) &&
                     WriteParts(mgd, "OPTION_P", kPage0, std::size(kPage0), true) &&
-                    WriteParts(mgd, "OPTION2_P", kPage1, std::size(kPage1), false) && WriteNames(mgd, names) &&
-                    WriteHitMaps(argv[2]);
+                    WriteParts(mgd, "OPTION2_P", kPage1, std::size(kPage1), false) && WriteHitMaps(argv[2]);
     plat::Shutdown();
     if (!ok) {
         std::fprintf(stderr, "gen_option: failed\n");
