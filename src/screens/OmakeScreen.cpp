@@ -195,7 +195,12 @@ bool CDIBOmakeScreen::ChangeMode(int32_t mode) {
         gpMainWindow->ErrorETC("CDIBOmakeScreen", "MakeControl()");
         return false;
     }
-    for (CDIBBaseCtrl* c = mpCtrlTop; c; c = c->GetNext()) c->UpdateVertex();
+    // Every control is drawn again: the whole draw image is renewed from the
+    // back image in this frame's update, the kept controls 0..4 too.
+    for (CDIBBaseCtrl* c = mpCtrlTop; c; c = c->GetNext()) {
+        c->UpdateVertex();
+        c->SetUpdate();
+    }
     UpdateMusicVertex();
     UpdateBaseImage();
     CDIBBaseScreen::CopyImage(mpDrawImage.get());  // the music title is drawn over it each frame
