@@ -73,7 +73,7 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadR
     return r;
 }
 
-CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
+CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name, const char* music) {
     Trace("CDIBSnrScreen::CreateForScenario");
     // A game without the message window's pictures (a bare test scene) runs
     // on the interpreter alone, which passes over the message commands.
@@ -83,7 +83,7 @@ CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name) {
     if (!parts) return CDIBSnrBaseScreen::CreateForScenario(name);
     cache->Free(parts);
     auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
-    const auto record = MakeRecord(name);
+    const auto record = MakeRecord(name, music);
     if (!screen->Initialize(record.data())) return nullptr;
     return screen.release();
 }

@@ -39,10 +39,11 @@ public:
     // An initialisation record for a scenario file, or for a save slot.
     static std::array<uint8_t, kInitRecordSize> MakeRecord(const char* fileName, const char* music = "");
     static std::array<uint8_t, kInitRecordSize> MakeLoadRecord(int32_t slot);
-    // A screen running the named scenario (the --start-scenario aid), or null
+    // A screen running the named scenario (the title's START, the
+    // --start-scenario aid) with the music to go back to at its end, or null
     // after the report. A game without the window's parts image gets the
     // interpreter screen alone.
-    static CDIBSnrBaseScreen* CreateForScenario(const char* name);
+    static CDIBSnrBaseScreen* CreateForScenario(const char* name, const char* music = "");
 
     CDIBMesWnd* GetMesWnd() const { return mpMesWnd.get(); }
     int32_t GetLoadSlot() const { return mLoadSlot; }

@@ -33,7 +33,7 @@ public:
     virtual void Present(const uint32_t* pixels, int width, int height,
                          const std::vector<Rect>& rects) = 0;
     virtual CursorHandle LoadSystemCursor(int id) = 0;
-    virtual CursorHandle LoadCursorFile(const std::string& path) = 0;
+    virtual CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) = 0;
     virtual void ShowCursor(CursorHandle cursor) = 0;
     // The answer (IDOK, IDYES, IDNO), or 0 when the box cannot be shown.
     virtual int MessageBox(const std::string& text, const std::string& caption, MbKind kind) = 0;

@@ -329,7 +329,10 @@ void Present(const uint32_t* pixels, int width, int height, const std::vector<Re
 uint64_t PresentCount() { return gPresentCount.load(); }
 
 CursorHandle LoadSystemCursor(int id) { return Back().LoadSystemCursor(id); }
-CursorHandle LoadCursorFile(const std::string& path) { return Back().LoadCursorFile(path); }
+CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) {
+    if (!pixels || width < 1 || height < 1 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) return 0;
+    return Back().CreateColorCursor(pixels, width, height, hotX, hotY);
+}
 void ShowCursor(CursorHandle cursor) { Back().ShowCursor(cursor); }
 
 namespace {
@@ -431,6 +434,7 @@ LocalTime GetLocalTime() {
     struct tm tmv {};
     time_t secs = tv.tv_sec;
     ::localtime_r(&secs, &tmv);
+    t.year = tmv.tm_year + 1900;
     t.month = tmv.tm_mon + 1;
     t.day = tmv.tm_mday;
     t.hour = tmv.tm_hour;

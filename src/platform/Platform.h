@@ -135,8 +135,11 @@ uint64_t PresentCount();
 
 // ---- cursors -----------------------------------------------------------------
 using CursorHandle = intptr_t;  // 0: none
+// The same id gives the same handle; handles live until Shutdown.
 CursorHandle LoadSystemCursor(int systemId);      // 0..15 of the engine's table
-CursorHandle LoadCursorFile(const std::string& path);
+// A colour cursor from straight-alpha 0xAARRGGBB pixels (rows top-down) with
+// its hot spot; 0 when the window system refuses it.
+CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY);
 void ShowCursor(CursorHandle cursor);
 
 // ---- message boxes -----------------------------------------------------------
@@ -197,7 +200,7 @@ private:
 
 // Local time for seeding the random generator.
 struct LocalTime {
-    int month = 1, day = 1, hour = 0, minute = 0, second = 0, milliseconds = 0;
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0, milliseconds = 0;
 };
 LocalTime GetLocalTime();
 

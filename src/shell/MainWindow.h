@@ -62,8 +62,15 @@ public:
     virtual void PauseGame(bool pause) = 0;
     virtual void ResetLossTime() = 0;
     virtual int PlaySysSE(int index) = 0;
-    // The title screen to return to; null while the game has none.
+    // The title screen to return to from the story (initialised for the
+    // return: menu and logo at once); null after its report.
     virtual CDIBBaseScreen* CreateTitleScreen() = 0;
+    // A story screen (the scenario screen with its message window) with no
+    // parent, initialised: the scenario `fileName` with the `music` to go back
+    // to at its end, or, with `loadSlot` 0 or more, the saved game of that
+    // slot. Null after its report. The system screens sit below the story's
+    // layer and make their story screens here.
+    virtual CDIBBaseScreen* CreateSnrScreen(const char* fileName, const char* music, int32_t loadSlot = -1) = 0;
 
     // Window procedure: the message loop dispatches every window message here.
     virtual intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;

@@ -10,15 +10,18 @@
 #include "game/RootFlow.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
+#include "resource/CursorFile.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "effect/DIBOverlap.h"
 #include "shell/NullMainWindow.h"
 #include "message/MesVoice.h"
+#include "message/MesWndLayout.h"
 #include "message/SnrScreen.h"
 #include "screens/OmakeScreen.h"
 #include "screens/OptionScreen.h"
+#include "screens/TitleScreen.h"
 #include "scenario/DIBSnrBaseScreen.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
@@ -47,11 +50,27 @@ constexpr ArchiveName kArchives[CMainWindow::kArchiveCount] = {
 // without them plays nothing there.
 constexpr const char* kSysSENames[3] = {"SYS_CANCEL", "SYS_ENTER", "SYS_CURSOR"};
 
-// Builds the first screen: the story's first scenario "START" until the
-// title screen takes this place.
+// Reads the system screens' layouts once for the run.
+void SetupStaticLayouts() {
+    Trace("SetupStaticLayouts");
+    CDIBTitleScreen::SetupStatic();
+    MesWndSetupStatic();
+}
+
+// A title screen, initialised for a cold start (0) or the return from the
+// story (1); null after its report.
+CDIBBaseScreen* MakeTitleScreen(uint8_t backFromGame) {
+    Trace("MakeTitleScreen");
+    SetupStaticLayouts();
+    auto title = std::make_unique<CDIBTitleScreen>(nullptr);
+    if (!title->Initialize(backFromGame)) return nullptr;
+    return title.release();
+}
+
+// Builds the first screen: the title screen on a cold start.
 CDIBBaseScreen* GetStartGameScreen() {
     Trace("GetStartGameScreen");
-    return CDIBSnrScreen::CreateForScenario("START");
+    return MakeTitleScreen(0);
 }
 
 }  // namespace
@@ -184,7 +203,16 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
 
 CDIBBaseScreen* CMainWindowLocal::CreateTitleScreen() {
     Trace("CMainWindow::CreateTitleScreen");
-    return nullptr;  // the game has no title screen yet
+    return MakeTitleScreen(1);
+}
+
+CDIBBaseScreen* CMainWindowLocal::CreateSnrScreen(const char* fileName, const char* music, int32_t loadSlot) {
+    Trace("CMainWindow::CreateSnrScreen");
+    if (loadSlot < 0) return CDIBSnrScreen::CreateForScenario(fileName, music);
+    auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
+    const auto record = CDIBSnrScreen::MakeLoadRecord(loadSlot);
+    if (!screen->Initialize(record.data())) return nullptr;
+    return screen.release();
 }
 
 bool CMainWindowLocal::StartGame() {
@@ -569,17 +597,18 @@ void CMainWindowLocal::SetCursorList(int index, const char* fileName) {
     if (index == mCursorNo && e.handle) plat::PostMessage(plat::UM_SETCURSOR, e.handle);
 }
 
+// A cursor file of the DATA archive, decoded by our own reader into a colour
+// cursor; nothing is written to disk on the way. 0 when the file is missing,
+// damaged or not a cursor.
 plat::CursorHandle CMainWindowLocal::ReadCursor(const char* name) {
     Trace("CMainWindow::ReadCursor");
-    CFileJoin* data = GetFileJoin(0);
     std::vector<uint8_t> bytes;
-    if (!data || !data->ReadWhole(name, bytes)) return 0;
-    std::string tmp = plat::MakeTempFile(gInstallPath, "LCP");
-    if (tmp.empty()) return 0;
-    plat::CursorHandle h = 0;
-    if (plat::WriteFileAtomic(tmp, bytes)) h = plat::LoadCursorFile(tmp);
-    plat::RemoveFile(tmp);
-    return h;
+    CursorImage image;
+    if (!GetFileJoin(0)->ReadWhole(name, bytes) || !cursorfile::Parse(bytes, image)) {
+        Trace("CMainWindow: cursor file refused");
+        return 0;
+    }
+    return plat::CreateColorCursor(image.pixels.data(), image.width, image.height, image.hotX, image.hotY);
 }
 
 void CMainWindowLocal::ChangeCursor(int index) {

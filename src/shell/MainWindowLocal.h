@@ -50,6 +50,7 @@ public:
     // The sound-effect handle of system sound `index` (0 to 2); 0 when not loaded.
     int32_t GetSysSE(int index) const { return mSysSE[size_t(index)]; }
     CDIBBaseScreen* CreateTitleScreen() override;
+    CDIBBaseScreen* CreateSnrScreen(const char* fileName, const char* music, int32_t loadSlot = -1) override;
 
     intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) override;
     void SetDisplayMode(int mode) override;

@@ -31,6 +31,7 @@ public:
     void ResetLossTime() override {}
     int PlaySysSE(int index) override { return 0; }
     CDIBBaseScreen* CreateTitleScreen() override { return nullptr; }
+    CDIBBaseScreen* CreateSnrScreen(const char*, const char*, int32_t) override { return nullptr; }
 
     intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) override { return 0; }
     void SetDisplayMode(int mode) override {}

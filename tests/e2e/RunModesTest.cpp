@@ -15,8 +15,11 @@ using testutil::TempDir;
 
 namespace {
 
+// The empty game has no title screen: runs start on its scenario "START"
+// unless they name another.
 std::string Novel(const TempDir& game, const std::string& extra) {
-    return BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --fixed-step " + extra;
+    const std::string start = extra.find("--start-scenario") == std::string::npos ? "--start-scenario START " : "";
+    return BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --fixed-step " + start + extra;
 }
 
 }  // namespace
@@ -78,7 +81,8 @@ TEST(RunModesTest, SecondInstanceOfTheSameGameExitsAtOnce) {
     TempDir game;
     testutil::MakeEmptyGame(game.Path());
     // The first instance runs in real time for about three seconds.
-    std::string first = BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --frames 100 &";
+    std::string first =
+        BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --start-scenario START --frames 100 &";
     ASSERT_EQ(std::system(first.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto t0 = std::chrono::steady_clock::now();
@@ -175,7 +179,8 @@ TEST(RunModesTest, RealWindowUnderVirtualDisplay) {
     // run leaves leak checking to the other tests.
     auto r = testutil::Run("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' " +
                            BinPath("novel") + " --game " +
-                           Quote(game.Path()) + " --frames 10 --screenshot 5:" + Quote(game / "w.png"));
+                           Quote(game.Path()) + " --start-scenario START --frames 10 --screenshot 5:" +
+                           Quote(game / "w.png"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(testutil::Exists(game / "w.png"));
     EXPECT_NE(testutil::ReadFile(game / "Novel.ini").find("Pos="), std::string::npos) << "a real window keeps its place";

@@ -1,8 +1,8 @@
 // The demo played headless. The story with scripted clicks: from its first
 // line through the in-window choice and the full-screen choice to its ending,
-// after which the story's END closes the program; every 50 frames up to the
-// ending the picture equals its reviewed reference. The effects gallery runs
-// to its end without a report.
+// after which the story's END returns to the title screen's menu; every 50
+// frames up to the ending the picture equals its reviewed reference. The
+// effects gallery runs to its end without a report.
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,14 @@ TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
     EXPECT_EQ(r.err.find("エラー"), std::string::npos) << r.err;
     EXPECT_FALSE(testutil::ReadFile(dir / "first.png").empty());
     EXPECT_FALSE(testutil::ReadFile(dir / "select.png").empty());
-    // The story ended (END) well before the last frame.
-    EXPECT_TRUE(testutil::ReadFile(dir / "late.png").empty());
+    // The story ended (END) well before the last frame: the title's menu with its logo.
+    EXPECT_TRUE(e2e::MatchesReference(dir / "late.png", "story_back_to_title"));
     for (int f = 50; f <= 550; f += 50)
         EXPECT_TRUE(e2e::MatchesReference(dir / ("f" + std::to_string(f) + ".png"), "story_f" + std::to_string(f)));
 }
 
 // The demo's effects gallery shows every transition and action and ends by
-// itself; nothing on the way is reported (no picture it cannot read).
+// itself at the title; nothing on the way is reported (no picture it cannot read).
 TEST(StoryRunTest, EffectsGalleryRunsToItsEndWithoutAReport) {
     testutil::TempDir dir;
     const std::string game = e2e::CopyDemoGame(dir);
@@ -53,5 +53,6 @@ TEST(StoryRunTest, EffectsGalleryRunsToItsEndWithoutAReport) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("エラー"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("読み込み"), std::string::npos) << r.err;
-    EXPECT_FALSE(testutil::Exists(dir / "late.png")) << "the gallery ended before the last frame";
+    // The gallery ended before the last frame: its END returned to the title's menu.
+    EXPECT_TRUE(e2e::MatchesReference(dir / "late.png", "story_back_to_title"));
 }

@@ -62,7 +62,7 @@ protected:
         o.headless = true;
         o.fixedStep = true;
         ASSERT_TRUE(plat::Startup(o));
-        RunOptions run;
+        RunOptions run = support::StoryRun();
         run.audioOut = mDir / "out.wav";
         ASSERT_TRUE(mWindow.Create(mDir.Path(), run));
         ASSERT_NE(mWindow.Get()->GetDSound(), nullptr);

@@ -22,6 +22,14 @@
 
 namespace support {
 
+// The run of an engine over an empty game folder: the empty game has no title
+// screen, so it starts on its scenario "START", as the authoring aid does.
+inline RunOptions StoryRun() {
+    RunOptions run;
+    run.startScenario = "START";
+    return run;
+}
+
 class MainWindowScope {
 public:
     MainWindowScope() = default;
@@ -32,7 +40,7 @@ public:
     // Points the installation path at `folder` (ending in '/'), makes the
     // window and creates it. False when Create fails (the window stays
     // installed, as the engine leaves it).
-    bool Create(const std::string& folder, const RunOptions& run = {});
+    bool Create(const std::string& folder, const RunOptions& run = StoryRun());
     // Deletes the window (its root flow and screens first) and installs the
     // null main window again, emptied of what earlier tests left in it.
     void Destroy();
@@ -47,7 +55,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // What SetUp uses; a fixture may change them in its constructor.
-    RunOptions mRun;
+    RunOptions mRun = StoryRun();
     std::string mIni;  // "Novel.ini" text written before the window starts
 
     // A picture "MGD/<name>.MGD" of w × h (one element covering it) whose

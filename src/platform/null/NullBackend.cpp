@@ -42,7 +42,7 @@ public:
     bool SetFullScreen(bool) override { return true; }
     void Present(const uint32_t*, int, int, const std::vector<Rect>&) override {}
     CursorHandle LoadSystemCursor(int id) override { return CursorHandle(id + 1); }
-    CursorHandle LoadCursorFile(const std::string&) override { return CursorHandle(0x10000); }
+    CursorHandle CreateColorCursor(const uint32_t*, int, int, int, int) override { return CursorHandle(0x10000 + ++mCursors); }
     void ShowCursor(CursorHandle) override {}
     // Headless: a question goes to standard error and takes its default
     // answer (an error box is written there by the caller already).
@@ -53,6 +53,7 @@ public:
 
 private:
     bool mHasWindow = false;
+    int mCursors = 0;  // colour cursors made: each gets a handle of its own
     Rect mRect;
 };
 

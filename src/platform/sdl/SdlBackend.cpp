@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Backend.h"
 
@@ -165,13 +167,25 @@ public:
             SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZEWE,
             SDL_SYSTEM_CURSOR_ARROW};
         if (id < 0 || id > 15) id = 0;
+        // One cursor per system id, shared by every table entry that names it.
+        if (mSystemCursors[size_t(id)]) return CursorHandle(mSystemCursors[size_t(id)]);
         SDL_Cursor* c = SDL_CreateSystemCursor(kMap[id]);
         if (!c) return 0;
         mCursors.push_back(c);
+        mSystemCursors[size_t(id)] = c;
         return CursorHandle(c);
     }
-    CursorHandle LoadCursorFile(const std::string&) override {
-        return 0;  // cursor files arrive with the main window's cursor support
+    CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) override {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return 0;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                        pixels + size_t(y) * size_t(width), size_t(width) * 4);
+        SDL_Cursor* c = SDL_CreateColorCursor(s, hotX, hotY);
+        SDL_FreeSurface(s);
+        if (!c) return 0;
+        mCursors.push_back(c);
+        return CursorHandle(c);
     }
     void ShowCursor(CursorHandle cursor) override {
         if (cursor) SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(cursor));
@@ -256,7 +270,8 @@ private:
     bool mInit = false;
     uint32_t mWakeEvent = 0;
     SDL_Window* mWindow = nullptr;
-    std::vector<SDL_Cursor*> mCursors;
+    std::vector<SDL_Cursor*> mCursors;  // every cursor made, freed with the backend
+    std::array<SDL_Cursor*, 16> mSystemCursors {};
 };
 
 }  // namespace

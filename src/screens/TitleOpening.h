@@ -1,0 +1,9 @@
+#pragma once
+// The title screen's opening: the screen it pushes to play the opening movie.
+
+class CBaseGame;
+class CDIBBaseScreen;
+
+// The opening movie `movie` as a screen over `parent`, initialised; when it
+// returns it starts `music` ("" none). Null when it cannot be made.
+CDIBBaseScreen* MakeOpeningScreen(CBaseGame* parent, const char* movie, const char* music);
