@@ -13,6 +13,7 @@ TitleLayout& Layout() {
     return layout;
 }
 bool gLayoutRead = false;
+bool gLayoutFound = false;
 
 constexpr int32_t kSection = 0;
 
@@ -78,5 +79,11 @@ void TitleSetupStatic(bool force) {
     Layout() = TitleLayout();
     auto file = std::make_unique<CSnrBuffer>();
     file->Initialize();
-    if (file->Read("TITLE")) Layout().Read(*file);
+    gLayoutFound = file->Read("TITLE");
+    if (gLayoutFound) Layout().Read(*file);
+}
+
+bool TitleLayoutFound() {
+    Trace("TitleLayoutFound");
+    return gLayoutFound;
 }

@@ -49,3 +49,5 @@ struct TitleLayout {
 const TitleLayout& GetTitleLayout();
 // Reads "TITLE" from the MSD archive (once; again with `force`).
 void TitleSetupStatic(bool force = false);
+// Whether the game has the layout file "TITLE" (after TitleSetupStatic).
+bool TitleLayoutFound();

@@ -55,6 +55,17 @@ bool CDIBTitleScreen::SetupStatic() {
     return true;
 }
 
+bool CDIBTitleScreen::GameHasTitle() {
+    Trace("CDIBTitleScreen::GameHasTitle");
+    SetupStatic();
+    if (TitleLayoutFound()) return true;
+    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
+    CDIBSprite* parts = cache->Read(GetTitleLayout().partsName.data());
+    if (!parts) return false;
+    cache->Free(parts);
+    return true;
+}
+
 bool CDIBTitleScreen::Initialize(uint8_t backFromGame) {
     Trace("CDIBTitleScreen::Initialize");
     if (!CDIBBaseScreen::Initialize()) {

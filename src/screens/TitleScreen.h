@@ -29,6 +29,10 @@ public:
 
     // Reads the layout file "TITLE" (once for the run).
     static bool SetupStatic();
+    // Whether the game has a title screen at all: its layout file or its
+    // parts image. A game without one (a bare story) starts on its scenario
+    // "START" and ends at the story's END.
+    static bool GameHasTitle();
 
     using CDIBBaseScreen::Initialize;
     // backFromGame: 1 coming back from the story (menu at once), 0 a cold start.

@@ -58,18 +58,23 @@ void SetupStaticLayouts() {
 }
 
 // A title screen, initialised for a cold start (0) or the return from the
-// story (1); null after its report.
+// story (1); null after its report, and null without one for a game that has
+// no title screen.
 CDIBBaseScreen* MakeTitleScreen(uint8_t backFromGame) {
     Trace("MakeTitleScreen");
     SetupStaticLayouts();
+    if (!CDIBTitleScreen::GameHasTitle()) return nullptr;
     auto title = std::make_unique<CDIBTitleScreen>(nullptr);
     if (!title->Initialize(backFromGame)) return nullptr;
     return title.release();
 }
 
-// Builds the first screen: the title screen on a cold start.
+// Builds the first screen: the title screen on a cold start, or the story's
+// first scenario in a game without a title screen.
 CDIBBaseScreen* GetStartGameScreen() {
     Trace("GetStartGameScreen");
+    SetupStaticLayouts();
+    if (!CDIBTitleScreen::GameHasTitle()) return CDIBSnrScreen::CreateForScenario("START");
     return MakeTitleScreen(0);
 }
 

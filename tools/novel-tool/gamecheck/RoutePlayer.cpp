@@ -4,6 +4,7 @@
 #include "game/RootFlow.h"
 #include "platform/Platform.h"
 #include "scenario/DIBSnrBaseScreen.h"
+#include "screens/TitleScreen.h"
 #include "shell/App.h"
 
 namespace gamecheck {
@@ -12,6 +13,12 @@ namespace {
 
 // What the current screen is asking for.
 enum class Asking { kNothing, kChoice };
+
+// The story's END returns to the title screen in a game that has one.
+bool BackAtTitle() {
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
+    return flow && dynamic_cast<CDIBTitleScreen*>(flow->GetCurrentScreen()) != nullptr;
+}
 
 Asking CurrentQuestion() {
     CRootFlow* flow = gpMainWindow->GetRootFlow();
@@ -58,6 +65,7 @@ bool PlayRoute(const std::string& game, const std::string& start, const std::vec
         if (!running) break;
         gpMainWindow->OnIdle();
         const uint32_t frame = gpMainWindow->GetFrameCount();
+        if (BackAtTitle()) break;  // the route reached the story's END
         const bool choice = CurrentQuestion() == Asking::kChoice;
         if (inChoice && !choice) ++next;  // answered
         inChoice = choice;
