@@ -60,6 +60,11 @@ public:
     void SetCursorList(int index, const char* fileName) override;
     void ChangeCursor(int index) override;
     plat::CursorHandle ReadCursor(const char* name);
+    // The cursor table as tests see it: the entry in use and an entry's cursor (0 none).
+    int GetCursorNo() const { return mCursorNo; }
+    plat::CursorHandle GetCursorHandle(int index) const {
+        return index >= 0 && index < 256 ? mCursorList[size_t(index)].handle : 0;
+    }
 
     int32_t GetMoveTime() const override { return mMoveTime; }
     void SetMoveTime(int32_t ms) override { mMoveTime = ms; }
