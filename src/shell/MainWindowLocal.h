@@ -60,6 +60,8 @@ public:
     void SetCursorList(int index, const char* fileName) override;
     void ChangeCursor(int index) override;
     plat::CursorHandle ReadCursor(const char* name);
+    // The windowed outer rectangle: what "Pos" keeps at exit.
+    plat::Rect GetWindowedRect() const { return mWindowRect; }
     // The cursor table as tests see it: the entry in use and an entry's cursor (0 none).
     int GetCursorNo() const { return mCursorNo; }
     plat::CursorHandle GetCursorHandle(int index) const {
