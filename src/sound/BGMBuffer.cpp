@@ -60,14 +60,7 @@ bool CBGMBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
     mFadeMode = 0;
     mFadeTime = 0;
     mFadeCount = 0;
-    mQuit = false;
-    mhEvent = std::make_shared<plat::EventGroup>(4);
-    mhReady = std::make_shared<plat::EventGroup>(1);
-    try {
-        mhThread = std::thread([this] { StreamThread(); });
-    } catch (...) {
-        return false;
-    }
+    if (!mRing.Start([this](uint32_t quarter) { Refill(quarter); })) return false;
     mSource.Clear();
     return true;
 }
@@ -108,11 +101,7 @@ void CBGMBuffer::CloseReader() {
 
 void CBGMBuffer::WaitWorkerIdle(int32_t timeoutMs) {
     Trace("CBGMBuffer::WaitWorkerIdle");
-    {
-        std::lock_guard lock(mStateLock);
-        mPlaying = false;
-    }
-    if (mhReady) mhReady->WaitSet(0, timeoutMs);
+    mRing.WaitIdle(timeoutMs);
 }
 
 bool CBGMBuffer::Read(const char* name) {
@@ -143,25 +132,8 @@ bool CBGMBuffer::Read(const char* name) {
         mpBuffer.reset();
     }
     if (!mpBuffer) {
-        // Quarters hold whole sample frames so every refill decodes whole frames.
         const uint64_t size = uint64_t(format.avgBytesPerSec) * kBufferMs / 1000;
-        mQuarterSize = uint32_t(size / 4 / format.blockAlign * format.blockAlign);
-        const uint32_t flags = plat::DSBCAPS_LOCSOFTWARE | plat::DSBCAPS_CTRLVOLUME |
-                               plat::DSBCAPS_CTRLPOSITIONNOTIFY | plat::DSBCAPS_STICKYFOCUS |
-                               plat::DSBCAPS_GETCURRENTPOSITION2;
-        if (mQuarterSize == 0 || !mpDSound->MakeBuffer(mpBuffer, format, mQuarterSize * 4, flags)) {
-            mpBuffer.reset();
-            StreamClose();
-            return false;
-        }
-        plat::PositionNotify n[4];
-        for (int i = 0; i < 4; ++i) {
-            n[i].offset = mQuarterSize * uint32_t(i + 1) - format.blockAlign;
-            n[i].events = mhEvent;
-            n[i].index = i;
-        }
-        if (!mpBuffer->SetNotificationPositions(n)) {
-            mpBuffer.reset();
+        if (!mRing.MakeBuffer(mpDSound, format, size, mpBuffer)) {
             StreamClose();
             return false;
         }
@@ -190,13 +162,7 @@ bool CBGMBuffer::Play(int32_t fade, bool loop) {
         ov_raw_seek(&mVorbisFile, 0);
         mDataSinceSeek = false;
     }
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0, n2 = 0;
-    if (mpBuffer->Lock(0, mQuarterSize * 2, &p1, &n1, &p2, &n2, 0)) {
-        OggDecode(static_cast<uint8_t*>(p1), n1);
-        mpBuffer->Unlock(p1, n1, p2, n2);
-    }
+    CStreamRing::Fill(*mpBuffer, 0, GetQuarterSize() * 2, false, [this](uint8_t* p, uint32_t n) { OggDecode(p, n); });
     mFadeCount = 0;
     if (fade > 0) {
         mFadeMode = 1;
@@ -205,10 +171,7 @@ bool CBGMBuffer::Play(int32_t fade, bool loop) {
         mFadeMode = 0;
         mFadeTime = 0;
     }
-    {
-        std::lock_guard lock(mStateLock);
-        mPlaying = true;
-    }
+    mRing.SetPlaying(true);
     mPause = false;
     mPauseCount = 0;
     UpdateVolume();
@@ -245,33 +208,12 @@ bool CBGMBuffer::OggDecode(uint8_t* dest, uint32_t count) {
     return true;
 }
 
-void CBGMBuffer::StreamThread() {
-    Trace("CBGMBuffer::StreamThread");
-    for (;;) {
-        mhReady->Set(0);
-        const int i = mhEvent->WaitAny(-1);
-        if (mQuit || i < 0) return;
-        {
-            std::lock_guard lock(mStateLock);
-            if (!mPlaying) {
-                mhEvent->Reset(i);
-                continue;
-            }
-            mhReady->Reset(0);
-        }
-        const uint32_t quarter = uint32_t(i + 2) % 4;
-        // The piece has ended: let the buffer run out at its end.
-        if (quarter == 0 && mEnded && (mpBuffer->GetStatus() & plat::DSBSTATUS_LOOPING)) mpBuffer->Play(0);
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        uint32_t n1 = 0, n2 = 0;
-        if (mpBuffer->Lock(quarter * mQuarterSize, mQuarterSize, &p1, &n1, &p2, &n2, 0)) {
-            OggDecode(static_cast<uint8_t*>(p1), n1);
-            if (p2) OggDecode(static_cast<uint8_t*>(p2), n2);
-            mpBuffer->Unlock(p1, n1, p2, n2);
-        }
-        mhEvent->Reset(i);
-    }
+void CBGMBuffer::Refill(uint32_t quarter) {
+    Trace("CBGMBuffer::Refill");
+    // The piece has ended: let the buffer run out at its end.
+    if (quarter == 0 && mEnded && (mpBuffer->GetStatus() & plat::DSBSTATUS_LOOPING)) mpBuffer->Play(0);
+    CStreamRing::Fill(*mpBuffer, quarter * GetQuarterSize(), GetQuarterSize(), false,
+                      [this](uint8_t* p, uint32_t n) { OggDecode(p, n); });
 }
 
 void CBGMBuffer::Stop(int32_t fade) {
@@ -362,13 +304,8 @@ void CBGMBuffer::SetPause(bool pause) {
         mpBuffer->Restore();
         if (!(mSavedStatus & plat::DSBSTATUS_PLAYING)) return;
         mpBuffer->SetCurrentPosition(0);
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        uint32_t n1 = 0, n2 = 0;
-        if (mpBuffer->Lock(0, mQuarterSize * 2, &p1, &n1, &p2, &n2, 0)) {
-            OggDecode(static_cast<uint8_t*>(p1), n1);
-            mpBuffer->Unlock(p1, n1, p2, n2);
-        }
+        CStreamRing::Fill(*mpBuffer, 0, GetQuarterSize() * 2, false,
+                          [this](uint8_t* p, uint32_t n) { OggDecode(p, n); });
     }
     if ((mSavedStatus & plat::DSBSTATUS_PLAYING) && mPlaying)
         mpBuffer->Play((mSavedStatus & plat::DSBSTATUS_LOOPING) ? uint32_t(plat::DSBPLAY_LOOPING) : 0u);
@@ -426,18 +363,14 @@ void CBGMBuffer::StreamClose() {
 void CBGMBuffer::Release() {
     Trace("CBGMBuffer::Release");
     Stop(0);
-    if (mhThread.joinable()) {
+    if (mRing.IsRunning()) {
         WaitWorkerIdle(kStopWaitMs);
         StreamClose();
-        mQuit = true;
-        for (int i = 0; i < 4; ++i) mhEvent->Set(i);
-        mhThread.join();
+        mRing.Quit();
     } else {
         StreamClose();
     }
     mpBuffer.reset();
-    mhEvent.reset();
-    mhReady.reset();
     mpCacheData.clear();
     mCacheSize = 0;
     mCacheName.clear();

@@ -10,13 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <vorbis/vorbisfile.h>
 
 #include "platform/SoundDevice.h"
 #include "sound/OggMemorySource.h"
+#include "sound/StreamRing.h"
 
 class CDSound;
 class CFileJoin;
@@ -75,10 +75,11 @@ public:
     int32_t GetSmallVolume() const { return mSmallVolume; }
     bool IsEnded() const { return mEnded; }
     plat::SoundBuffer* GetBuffer() const { return mpBuffer.get(); }
-    uint32_t GetQuarterSize() const { return mQuarterSize; }
+    uint32_t GetQuarterSize() const { return mRing.GetQuarterSize(); }
 
 private:
-    void StreamThread();
+    // The worker's refill of one quarter.
+    void Refill(uint32_t quarter);
     bool OpenReader();
     void CloseReader();
     // Makes sure no refill runs or starts: clears mPlaying and waits for the worker.
@@ -95,12 +96,7 @@ private:
     bool mDataSinceSeek = false;
     int mChannels = 0;
     long mRate = 0;
-    std::atomic<bool> mQuit {false};
-    uint32_t mQuarterSize = 0;
-    std::thread mhThread;
-    std::shared_ptr<plat::EventGroup> mhEvent;  // four quarter events
-    std::shared_ptr<plat::EventGroup> mhReady;  // set while the worker is idle
-    std::mutex mStateLock;   // mPlaying against the worker's start of a refill
+    CStreamRing mRing {mPlaying};  // the eight-second ring and its worker
     std::mutex mDecodeLock;  // the reader, between worker and engine thread
     bool mMute = false;
     int32_t mVolume = 255;

@@ -47,14 +47,8 @@ bool CVoiceBuffer::Initialize(CDSound* pDSound, CFileJoin* pFileJoin) {
     mLoop = true;
     mEnded = false;
     mPlaying = false;
-    mQuit = false;
-    mhEvent = std::make_shared<plat::EventGroup>(4);
-    mhReady = std::make_shared<plat::EventGroup>(1);
-    try {
-        mhThread = std::thread([this] { StreamThread(); });
-    } catch (...) {
-        return false;
-    }
+    mEndCount = 0;
+    if (!mRing.Start([this](uint32_t quarter) { Refill(quarter); })) return false;
     mSource.Clear();
     return true;
 }
@@ -110,21 +104,7 @@ bool CVoiceBuffer::Read(const char* name) {
     }
     if (!mpBuffer) {
         const uint64_t size = uint64_t(format.avgBytesPerSec) * (kBufferMs / 1000);
-        mQuarterSize = uint32_t(size / 4 / format.blockAlign * format.blockAlign);
-        const uint32_t flags = plat::DSBCAPS_LOCSOFTWARE | plat::DSBCAPS_CTRLVOLUME |
-                               plat::DSBCAPS_CTRLPOSITIONNOTIFY | plat::DSBCAPS_STICKYFOCUS |
-                               plat::DSBCAPS_GETCURRENTPOSITION2;
-        plat::PositionNotify n[4];
-        for (int i = 0; i < 4; ++i) {
-            n[i].offset = mQuarterSize * uint32_t(i + 1) - format.blockAlign;
-            n[i].events = mhEvent;
-            n[i].index = i;
-        }
-        if (mQuarterSize == 0 || !mpDSound->MakeBuffer(mpBuffer, format, mQuarterSize * 4, flags) ||
-            !mpBuffer->SetNotificationPositions(n)) {
-            mpBuffer.reset();
-            return false;
-        }
+        if (!mRing.MakeBuffer(mpDSound, format, size, mpBuffer)) return false;
         mFormat = format;
     }
     mName = name;
@@ -151,14 +131,7 @@ bool CVoiceBuffer::Play(int32_t fade, bool loop) {
         ov_raw_seek(&mVorbisFile, 0);
         mDataSinceSeek = false;
     }
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    uint32_t n1 = 0, n2 = 0;
-    if (mpBuffer->Lock(0, mQuarterSize * 2, &p1, &n1, &p2, &n2, 0)) {
-        std::memset(p1, 0, n1);
-        OggDecode(static_cast<uint8_t*>(p1), n1);
-        mpBuffer->Unlock(p1, n1, p2, n2);
-    }
+    DecodeCleared(0, mRing.GetQuarterSize() * 2);
     mFadeCount = 0;
     int32_t start = mVolume;
     if (fade > 0) {
@@ -170,10 +143,7 @@ bool CVoiceBuffer::Play(int32_t fade, bool loop) {
         mFadeTime = 0;
     }
     mpBuffer->SetVolume(VolumeAttenuation(mMute ? 0 : start));
-    {
-        std::lock_guard lock(mStateLock);
-        mPlaying = true;
-    }
+    mRing.SetPlaying(true);
     // A line that fitted the first half plays once to the buffer's end.
     mpBuffer->Play(mEnded ? 0u : uint32_t(plat::DSBPLAY_LOOPING));
     return true;
@@ -202,50 +172,24 @@ bool CVoiceBuffer::OggDecode(uint8_t* dest, uint32_t count) {
     return true;
 }
 
-void CVoiceBuffer::StreamThread() {
-    Trace("CVoiceBuffer::StreamThread");
-    {
-        std::lock_guard refill(mRefillLock);
-        mEndCount = 0;
-    }
-    for (;;) {
-        mhReady->Set(0);
-        const int i = mhEvent->WaitAny(-1);
-        if (mQuit || i < 0) return;
-        {
-            std::lock_guard lock(mStateLock);
-            if (!mPlaying) {
-                mhEvent->Reset(i);
-                continue;
-            }
-            mhReady->Reset(0);
-        }
-        const uint32_t quarter = uint32_t(i + 2) % 4;
-        {
-            std::lock_guard refill(mRefillLock);
-            if (mEnded) {
-                if (mEndCount > 0) {
-                    mpBuffer->Stop();
-                    mEndCount = 0;
-                } else {
-                    ++mEndCount;
-                }
-            }
-            void* p1 = nullptr;
-            void* p2 = nullptr;
-            uint32_t n1 = 0, n2 = 0;
-            if (mpBuffer->Lock(quarter * mQuarterSize, mQuarterSize, &p1, &n1, &p2, &n2, 0)) {
-                std::memset(p1, 0, n1);
-                OggDecode(static_cast<uint8_t*>(p1), n1);
-                if (p2) {
-                    std::memset(p2, 0, n2);
-                    OggDecode(static_cast<uint8_t*>(p2), n2);
-                }
-                mpBuffer->Unlock(p1, n1, p2, n2);
-            }
-            mhEvent->Reset(i);
+void CVoiceBuffer::DecodeCleared(uint32_t offset, uint32_t bytes) {
+    Trace("CVoiceBuffer::DecodeCleared");
+    CStreamRing::Fill(*mpBuffer, offset, bytes, true, [this](uint8_t* p, uint32_t n) { OggDecode(p, n); });
+}
+
+void CVoiceBuffer::Refill(uint32_t quarter) {
+    Trace("CVoiceBuffer::Refill");
+    std::lock_guard refill(mRefillLock);
+    // The line has ended: stop one refill later, once its last quarter played.
+    if (mEnded) {
+        if (mEndCount > 0) {
+            mpBuffer->Stop();
+            mEndCount = 0;
+        } else {
+            ++mEndCount;
         }
     }
+    DecodeCleared(quarter * mRing.GetQuarterSize(), mRing.GetQuarterSize());
 }
 
 void CVoiceBuffer::Stop(int32_t fade) {
@@ -258,11 +202,7 @@ void CVoiceBuffer::Stop(int32_t fade) {
         return;
     }
     mpBuffer->Stop();
-    {
-        std::lock_guard lock(mStateLock);
-        mPlaying = false;
-    }
-    mhReady->WaitSet(0, -1);
+    mRing.WaitIdle(-1);
     mEndCount = 0;
     {
         std::lock_guard decode(mDecodeLock);
@@ -318,14 +258,7 @@ void CVoiceBuffer::SetPause(bool pause) {
         mpBuffer->Restore();
         if (!(mSavedStatus & plat::DSBSTATUS_PLAYING)) return;
         mpBuffer->SetCurrentPosition(0);
-        void* p1 = nullptr;
-        void* p2 = nullptr;
-        uint32_t n1 = 0, n2 = 0;
-        if (mpBuffer->Lock(0, mQuarterSize * 2, &p1, &n1, &p2, &n2, 0)) {
-            std::memset(p1, 0, n1);
-            OggDecode(static_cast<uint8_t*>(p1), n1);
-            mpBuffer->Unlock(p1, n1, p2, n2);
-        }
+        DecodeCleared(0, mRing.GetQuarterSize() * 2);
     }
     if ((mSavedStatus & plat::DSBSTATUS_PLAYING) && mPlaying)
         mpBuffer->Play((mSavedStatus & plat::DSBSTATUS_LOOPING) ? uint32_t(plat::DSBPLAY_LOOPING) : 0u);
@@ -334,10 +267,7 @@ void CVoiceBuffer::SetPause(bool pause) {
 void CVoiceBuffer::Move(uint32_t ms) {
     Trace("CVoiceBuffer::Move");
     if (!mPlaying || mPause) return;
-    if (!(mpBuffer->GetStatus() & plat::DSBSTATUS_PLAYING)) {
-        std::lock_guard lock(mStateLock);
-        mPlaying = false;
-    }
+    if (!(mpBuffer->GetStatus() & plat::DSBSTATUS_PLAYING)) mRing.SetPlaying(false);
     if (mFadeMode == 1) {
         mpBuffer->SetVolume(GetPureVol());
         if (mFadeCount >= mFadeTime) mFadeMode = 0;
@@ -367,21 +297,13 @@ void CVoiceBuffer::StreamClose() {
 void CVoiceBuffer::Release() {
     Trace("CVoiceBuffer::Release");
     if (mpBuffer) Stop(0);
-    if (mhThread.joinable()) {
-        {
-            std::lock_guard lock(mStateLock);
-            mPlaying = false;
-        }
-        mhReady->WaitSet(0, 5000);
+    if (mRing.IsRunning()) {
+        mRing.WaitIdle(5000);
         StreamClose();
-        mQuit = true;
-        for (int i = 0; i < 4; ++i) mhEvent->Set(i);
-        mhThread.join();
+        mRing.Quit();
     } else {
         StreamClose();
     }
     mpBuffer.reset();
-    mhEvent.reset();
-    mhReady.reset();
     mName.clear();
 }

@@ -10,13 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <vorbis/vorbisfile.h>
 
 #include "platform/SoundDevice.h"
 #include "sound/OggMemorySource.h"
+#include "sound/StreamRing.h"
 
 class CDSound;
 class CFileJoin;
@@ -60,7 +60,9 @@ public:
     plat::SoundBuffer* GetBuffer() const { return mpBuffer.get(); }
 
 private:
-    void StreamThread();
+    // The worker's refill of one quarter, with the stop rule at the line's end.
+    void Refill(uint32_t quarter);
+    void DecodeCleared(uint32_t offset, uint32_t bytes);
     bool OpenReader();
     void CloseReader();
 
@@ -76,11 +78,7 @@ private:
     int mChannels = 0;
     long mRate = 0;
     std::string mName;
-    std::atomic<bool> mQuit {false};
-    uint32_t mQuarterSize = 0;
-    std::thread mhThread;
-    std::shared_ptr<plat::EventGroup> mhEvent;
-    std::shared_ptr<plat::EventGroup> mhReady;
+    CStreamRing mRing {mPlaying};  // the four-second ring and its worker
     bool mMute = false;
     int32_t mVolume = 255;
     std::atomic<bool> mLoop {false};
@@ -92,7 +90,6 @@ private:
     uint32_t mFadeTime = 0;
     uint32_t mFadeCount = 0;
     int32_t mEndCount = 0;
-    std::mutex mStateLock;   // mPlaying against the worker's start of a refill
     std::mutex mRefillLock;  // held by the worker for each refill
     std::mutex mDecodeLock;  // held for each OggDecode, whichever thread
 };
