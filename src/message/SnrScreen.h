@@ -55,6 +55,7 @@ public:
     void MoveCmdMWO() override;
     void MoveCmdMWC() override;
     void MoveCmdSELECT() override;
+    void MoveCmdMOVIE() override;
     void MoveCmdSETMESSKIP() override;
     void MoveCmdMESFTSIZE() override;
     void MoveCmdMESFTCOLOR() override;

@@ -9,6 +9,8 @@
 #include "resource/SpriteCache.h"
 #include "scenario/DIBSnrAction.h"
 #include "base/Trace.h"
+#include "shell/MainWindow.h"
+#include "video/DIBMovie.h"
 
 namespace {
 
@@ -141,6 +143,11 @@ bool CDIBSnrLayer::IsMovieImage() const {
     return mProp.image && StartsWithNoCase(mProp.image->GetClassName(), "CDIBMovie");
 }
 
+CDIBMovie* CDIBSnrLayer::GetMovie() const {
+    Trace("CDIBSnrLayer::GetMovie");
+    return IsMovieImage() ? dynamic_cast<CDIBMovie*>(mProp.image) : nullptr;
+}
+
 bool CDIBSnrLayer::IsMovieName(const char* name) {
     Trace("CDIBSnrLayer::IsMovieName");
     const size_t n = name ? std::strlen(name) : 0;
@@ -150,8 +157,9 @@ bool CDIBSnrLayer::IsMovieName(const char* name) {
 void CDIBSnrLayer::Move() {
     Trace("CDIBSnrLayer::Move");
     if (IsMovieImage()) {
-        // The movie advances by the frame's move time in the video player's
-        // surface; its picture changes every frame.
+        // The movie advances by the frame's move time (once a frame, however
+        // many layers show it); its picture changes every frame.
+        if (CDIBMovie* movie = GetMovie()) movie->Move(uint32_t(gpMainWindow->GetMoveTime()));
         mProp.changed = 1;
         return;
     }
@@ -202,10 +210,10 @@ uint8_t* CDIBSnrLayer::Save(std::span<uint8_t> dest) const {
     std::memcpy(p + 1, name, std::min(std::strlen(name), kNameSize - 1));
     size_t at = 65;
     if (movie) {
-        // Playback rate and pause flag of the movie: the video player keeps
-        // them; until it does, a movie plays at its normal rate.
-        PutFloat(p + 65, 1.0f);
-        p[69] = 0;
+        // Playback rate and pause flag of the movie.
+        const CDIBMovie* m = GetMovie();
+        PutFloat(p + 65, m ? m->GetRate() : 0.0f);
+        p[69] = m && m->IsPause() ? 1 : 0;
         at = 70;
     }
     byteio::Put32(p + at, uint32_t(mProp.x));
@@ -238,6 +246,10 @@ const uint8_t* CDIBSnrLayer::Load(std::span<const uint8_t> src) {
     // A picture that cannot be read leaves the layer without one; the rest
     // of the scene still loads.
     if (name[0] && mpCache) mProp.image = mpCache->Read(name);
+    if (CDIBMovie* m = movie ? GetMovie() : nullptr) {
+        m->SetRate(GetFloat(p + 65));
+        if (p[69]) m->SetPause(true);
+    }
     const size_t at = movie ? 70 : 65;
     mProp.x = byteio::S32(p + at);
     mProp.y = byteio::S32(p + at + 4);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+class CDIBMovie;
 class CDIBCamera;
 class CDIBImage;
 class CDIBSnrAction;
@@ -71,6 +72,8 @@ public:
     CDIBSnrAction* GetActionObject() const;
     // The picture is a movie surface (its class name begins with "CDIBMovie").
     bool IsMovieImage() const;
+    // The movie picture shown, or null.
+    CDIBMovie* GetMovie() const;
     // The name a picture is saved under: a movie record is one whose name
     // ends in ".mpg", the names the cache makes movie surfaces for.
     static bool IsMovieName(const char* name);

@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
+#include "video/DIBMovie.h"
 #include "base/Trace.h"
 
 namespace {
@@ -189,7 +190,9 @@ void CDIBSnrVVram::Move(bool skip) {
             if (const CDIBSnrAction* action = GetAction(mScreenAction)) update = action->IsUpdated();
         if (update && back) back->AddDirtyAll();
     }
-    // The per-frame mark of movie pictures is cleared here once movies play on layers.
+    // Movies shown by several layers advanced once; the next frame moves them again.
+    for (int i = 0; i < kSetCount * kLayerCount; ++i)
+        if (CDIBMovie* movie = mpLayer[size_t(i)].GetMovie()) movie->ClearMoved();
 }
 
 void CDIBSnrVVram::Draw(CDIBImage* dest) {

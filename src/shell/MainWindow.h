@@ -19,6 +19,7 @@ class CSaveData;
 class CSEBuffer;
 class CBGMBuffer;
 class CVoiceBuffer;
+class CVideoPlayer;
 class CFileJoin;
 class CInput;
 class CRootFlow;
@@ -123,6 +124,8 @@ public:
     virtual CSEBuffer* GetSEBuffer() const = 0;
     virtual CBGMBuffer* GetBGMBuffer() const = 0;
     virtual CVoiceBuffer* GetVoiceBuffer() const = 0;
+    // The full-window movie player.
+    virtual CVideoPlayer* GetVideoPlayer() const = 0;
     // Message lines' voices; silent without a sound device.
     virtual MesVoice* GetMesVoice() const = 0;
     virtual CRootFlow* GetRootFlow() const = 0;

@@ -31,6 +31,8 @@
 #include "sound/DSound.h"
 #include "sound/SEBuffer.h"
 #include "sound/VoiceBuffer.h"
+#include "video/DIBMovie.h"
+#include "video/VideoPlayer.h"
 
 std::string gInstallPath;
 std::string gIniPath;
@@ -156,6 +158,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
 
     mpSpriteCache = std::make_unique<CSpriteCache>();
     if (!mpSpriteCache->Initialize(GetFileJoin(1))) return false;
+    InstallMovieFactory(mpSpriteCache.get());
     mpSaveData->SetSpriteCache(mpSpriteCache.get());
 
     mpBackBuffer = std::make_unique<CBackBuffer>();
@@ -183,6 +186,8 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     if (!mpVoiceBuffer->Initialize(mpDSound.get(), GetFileJoin(5))) return false;
     if (!config.voiceOn) mpVoiceBuffer->SetMute(true);
     mpVoiceBuffer->SetVolume(config.voiceVolume);
+    mpVideoPlayer = std::make_unique<CVideoPlayer>();
+    if (!mpVideoPlayer->Initialize(nullptr, mpDSound.get())) return false;
 
     // Message lines speak through the voice player; without a device they stay silent.
     mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
@@ -273,6 +278,7 @@ void CMainWindowLocal::PauseGame(bool pause) {
     if (mpSEBuffer) mpSEBuffer->SetPause(pause);
     if (mpBGMBuffer) mpBGMBuffer->SetPause(pause);
     if (mpVoiceBuffer) mpVoiceBuffer->SetPause(pause);
+    if (mpVideoPlayer) mpVideoPlayer->SetPause(pause);
     mPause = pause;
     mLastTime = plat::Now();
 }
@@ -325,6 +331,7 @@ void CMainWindowLocal::OnIdle() {
         PassMusicSettings();
         mpBGMBuffer->Move(uint32_t(mMoveTime));
         mpVoiceBuffer->Move(uint32_t(mMoveTime));
+        mpVideoPlayer->Move(uint32_t(mMoveTime));
         bool moved = false;
         if (mGameActive) {
             mpRootFlow->Move();
@@ -336,7 +343,9 @@ void CMainWindowLocal::OnIdle() {
             ++mFrameCount;
             AfterFrame();
         }
-        mpBackBuffer->Present();
+        // While a movie plays the window shows its frame instead of the back buffer.
+        if (IsMovieShown()) mpVideoPlayer->Draw();
+        else mpBackBuffer->Present();
     }
 
     const uint32_t spent = plat::Now() - mLastTime;
@@ -390,8 +399,18 @@ void CMainWindowLocal::AfterFrame() {
     }
 }
 
+bool CMainWindowLocal::IsMovieShown() const {
+    Trace("CMainWindow::IsMovieShown");
+    return mpVideoPlayer && mpVideoPlayer->IsPlaying();
+}
+
 bool CMainWindowLocal::SaveScreenshot(const std::string& path) const {
     Trace("CMainWindow::SaveScreenshot");
+    // What the player sees: the movie's frame while one plays.
+    if (IsMovieShown() && mpVideoPlayer->GetFrameImage()) {
+        const CDIBImage* frame = mpVideoPlayer->GetFrameImage();
+        return WriteScreenshotPng(path, frame->GetBits(), frame->GetWidth(), frame->GetHeight());
+    }
     if (!mpBackBuffer || !mpBackBuffer->GetImage()) return false;
     const CDIBImage* img = mpBackBuffer->GetImage();
     return WriteScreenshotPng(path, img->GetBits(), img->GetWidth(), img->GetHeight());
@@ -435,7 +454,8 @@ intptr_t CMainWindowLocal::WndProc(uint32_t message, intptr_t wParam, intptr_t l
 
 void CMainWindowLocal::OnPaint() {
     Trace("CMainWindow::OnPaint");
-    if (mpBackBuffer) mpBackBuffer->Present();
+    if (IsMovieShown()) mpVideoPlayer->Draw();
+    else if (mpBackBuffer) mpBackBuffer->Present();
 }
 
 void CMainWindowLocal::OnClose() {
@@ -483,6 +503,7 @@ void CMainWindowLocal::OnDestroy() {
         // The save data gives its pictures back to the cache, so it goes first.
         mpSaveData.reset();
     }
+    mpVideoPlayer.reset();
     mpMesVoice.reset();
     mpVoiceBuffer.reset();
     mpFlowMusic.reset();
@@ -518,6 +539,7 @@ void CMainWindowLocal::OnActivate(intptr_t wParam) {
             if (mpSEBuffer) mpSEBuffer->SetPause(mMediaPaused);
             if (mpBGMBuffer) mpBGMBuffer->SetPause(mMediaPaused);
             if (mpVoiceBuffer) mpVoiceBuffer->SetPause(mMediaPaused);
+            if (mpVideoPlayer) mpVideoPlayer->SetPause(mMediaPaused);
         }
     }
     if (!lowActive) {

@@ -21,6 +21,7 @@ class CDSound;
 class CSEBuffer;
 class CBGMBuffer;
 class CVoiceBuffer;
+class CVideoPlayer;
 class CBGMRootFlowMusic;
 class MesVoice;
 class CFileJoin;
@@ -80,7 +81,7 @@ public:
     void CloseWindow(bool force) override;
     bool IsForceClose() const override { return mForceClose; }
     uint32_t GetFrameCount() const override { return mFrameCount; }
-    bool IsMovieShown() const override { return false; }
+    bool IsMovieShown() const override;
     bool HasSoundDevice() const override { return mpDSound != nullptr; }
     // The sound device; null when it could not be opened.
     CDSound* GetDSound() const { return mpDSound.get(); }
@@ -95,6 +96,7 @@ public:
     CSEBuffer* GetSEBuffer() const override { return Own(mpSEBuffer, &CMainWindow::GetSEBuffer); }
     CBGMBuffer* GetBGMBuffer() const override { return Own(mpBGMBuffer, &CMainWindow::GetBGMBuffer); }
     CVoiceBuffer* GetVoiceBuffer() const override { return Own(mpVoiceBuffer, &CMainWindow::GetVoiceBuffer); }
+    CVideoPlayer* GetVideoPlayer() const override { return Own(mpVideoPlayer, &CMainWindow::GetVideoPlayer); }
     MesVoice* GetMesVoice() const override { return Own(mpMesVoice, &CMainWindow::GetMesVoice); }
     CRootFlow* GetRootFlow() const override { return Own(mpRootFlow, &CMainWindow::GetRootFlow); }
     CDebugMonitor* GetDebugMonitor() const override { return Own(mpDebug, &CMainWindow::GetDebugMonitor); }
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<CSEBuffer> mpSEBuffer;
     std::unique_ptr<CBGMBuffer> mpBGMBuffer;
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     std::unique_ptr<MesVoice> mpMesVoice;  // message lines' voices over mpVoiceBuffer
     std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the

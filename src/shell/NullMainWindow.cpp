@@ -14,6 +14,8 @@
 #include "sound/BGMBuffer.h"
 #include "sound/SEBuffer.h"
 #include "sound/VoiceBuffer.h"
+#include "video/DIBMovie.h"
+#include "video/VideoPlayer.h"
 
 CNullMainWindow& NullMainWindow() {
     // Never destroyed: objects with static lifetime may still ask the door
@@ -40,6 +42,7 @@ void CNullMainWindow::Reset() {
     mpSaveData.reset();
     mpRootFlow.reset();
     mpMesVoice.reset();
+    mpVideoPlayer.reset();
     mpVoiceBuffer.reset();
     mpBGMBuffer.reset();
     mpSEBuffer.reset();
@@ -73,6 +76,7 @@ CSpriteCache* CNullMainWindow::GetSpriteCache() const {
     if (!mpSpriteCache) {
         mpSpriteCache = std::make_unique<CSpriteCache>();
         mpSpriteCache->Initialize(nullptr);
+        InstallMovieFactory(mpSpriteCache.get());
     }
     return mpSpriteCache.get();
 }
@@ -128,6 +132,14 @@ CVoiceBuffer* CNullMainWindow::GetVoiceBuffer() const {
         mpVoiceBuffer->Initialize(nullptr, nullptr);
     }
     return mpVoiceBuffer.get();
+}
+
+CVideoPlayer* CNullMainWindow::GetVideoPlayer() const {
+    if (!mpVideoPlayer) {
+        mpVideoPlayer = std::make_unique<CVideoPlayer>();
+        mpVideoPlayer->Initialize(nullptr, nullptr);
+    }
+    return mpVideoPlayer.get();
 }
 
 MesVoice* CNullMainWindow::GetMesVoice() const {

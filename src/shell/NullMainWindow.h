@@ -64,6 +64,7 @@ public:
     CSEBuffer* GetSEBuffer() const override;
     CBGMBuffer* GetBGMBuffer() const override;
     CVoiceBuffer* GetVoiceBuffer() const override;
+    CVideoPlayer* GetVideoPlayer() const override;
     MesVoice* GetMesVoice() const override;
     CRootFlow* GetRootFlow() const override;
     CDebugMonitor* GetDebugMonitor() const override;
@@ -97,6 +98,7 @@ private:
     mutable std::unique_ptr<CSEBuffer> mpSEBuffer;
     mutable std::unique_ptr<CBGMBuffer> mpBGMBuffer;
     mutable std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
+    mutable std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     mutable std::unique_ptr<MesVoice> mpMesVoice;
     mutable std::unique_ptr<CRootFlow> mpRootFlow;
     mutable std::unique_ptr<CDebugMonitor> mpDebug;

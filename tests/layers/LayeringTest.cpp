@@ -76,6 +76,7 @@ const std::set<std::string> kUntraced = {
     "shell/NullMainWindow.cpp CNullMainWindow::GetSEBuffer",
     "shell/NullMainWindow.cpp CNullMainWindow::GetBGMBuffer",
     "shell/NullMainWindow.cpp CNullMainWindow::GetVoiceBuffer",
+    "shell/NullMainWindow.cpp CNullMainWindow::GetVideoPlayer",
     "shell/NullMainWindow.cpp CNullMainWindow::GetMesVoice",
     "shell/NullMainWindow.cpp CNullMainWindow::GetRootFlow",
     "shell/NullMainWindow.cpp CNullMainWindow::GetDebugMonitor",
