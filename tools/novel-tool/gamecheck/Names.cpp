@@ -5,6 +5,18 @@
 
 namespace gamecheck {
 
+namespace {
+
+// Movies are the names ending in ".mpg" (any letter case), as the sprite cache sees them.
+bool IsMovieName(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ext == ".mpg";
+}
+
+}  // namespace
+
 std::vector<Param> ParamsOf(CSnrBuffer& buffer) {
     std::vector<Param> out;
     SnrParam p = buffer.GetParam();
@@ -37,7 +49,7 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
         {SnrCmd("LYIMAGE"), 1, kMgd, "picture"},
         {SnrCmd("OVERLAP"), -1, kMgd, "picture"},
         {SnrCmd("CURSOR"), 1, kData, "cursor"},
-        {SnrCmd("MOVIE"), 0, kMgd, "movie"},
+        {SnrCmd("MOVIE"), 0, kData, "movie"},
         {SnrCmd("MOVIE"), 1, kBgm, "music"},
         {SnrCmd("BGMLIST"), 1, kBgm, "music"},
         {SnrCmd("BGMPLAY"), 0, kBgm, "music"},
@@ -51,9 +63,9 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
         {SnrCmd("SELITEM"), 7, kData, "hit map"},
         {SnrCmd("SELRUN"), 2, kMgd, "picture"},
         {SnrCmd("SELRUN"), 3, kData, "hit map"},
-        {SnrCmd("MOVIEPAUSE"), 0, kMgd, "movie"},
-        {SnrCmd("MOVIERATE"), 0, kMgd, "movie"},
-        {SnrCmd("MOVIELOOP"), 0, kMgd, "movie"},
+        {SnrCmd("MOVIEPAUSE"), 0, kData, "movie"},
+        {SnrCmd("MOVIERATE"), 0, kData, "movie"},
+        {SnrCmd("MOVIELOOP"), 0, kData, "movie"},
     };
     // Layout rows whose values name files: section, id, value index.
     struct LayoutRule {
@@ -87,6 +99,11 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
             const Param& p = params[i];
             // An empty name means "none" wherever a name is optional.
             if (!p.isText || !p.literal || p.text.empty()) continue;
+            // A picture named ".mpg" is a movie, read from the DATA archive.
+            if (r.archive == kMgd && IsMovieName(p.text)) {
+                refs.push_back({kData, p.text, "movie"});
+                continue;
+            }
             refs.push_back({r.archive, p.text, r.what});
         }
     }
