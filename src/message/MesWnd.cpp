@@ -16,6 +16,7 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
+#include "screens/ConfScreen.h"
 #include "shell/MainWindow.h"
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
@@ -328,20 +329,15 @@ bool CDIBMesWnd::MoveButtons() {
         case kBLNextBtn:
             if (mBackLog) OnClickBLNEXTBTN();
             break;
-        case kQSaveBtn: {
-            if (!mpSave) break;
-            if (auto* screen = dynamic_cast<CDIBSnrBaseScreen*>(GetParent())) {
-                CDIBImage picture;
-                if (picture.Create(800, 600) && picture.GetBits()) {
-                    screen->CDIBSnrBaseScreen::CopyImage(&picture);
-                    mpSave->CreateSaveSum(&picture);
-                }
-            }
-            mpSave->SaveGame(0);
-            UpdateEnableQLoadBtn();
-            break;
-        }
+        case kQSaveBtn: OnQuickSave(); break;
         case kQLoadBtn: OnQuickLoad(); break;
+        case kSaveBtn: OpenSaveLoad(true); break;
+        case kLoadBtn: OpenSaveLoad(false); break;
+        case kToTitleBtn:
+            AskConfirm(mpSave && mpSave->mReplay ? CDIBConfScreen::kAskReplayEnd : CDIBConfScreen::kAskTitle,
+                       kAnswerTitle);
+            break;
+        case kExitBtn: AskConfirm(CDIBConfScreen::kAskEnd, kAnswerExit); break;
         case kSkipChk: {
             auto* chk = dynamic_cast<CDIBCheckCtrl*>(c);
             SetMesSkip(chk && chk->GetCheck());
@@ -352,15 +348,9 @@ bool CDIBMesWnd::MoveButtons() {
             SetMesAuto(chk && chk->GetCheck());
             break;
         }
-        case kExitBtn:
-            // Until the confirmation screen exists, the main window's own
-            // closing question asks.
-            plat::PostMessage(plat::WM_CLOSE);
-            break;
         case kSystemBtn: OnSystemButton(); break;
         default:
-            // SAVE, LOAD, SYSTEM and TOTITLE open screens that are wired
-            // through OnScreenButton.
+            // SYSTEM opens a screen that is wired through OnScreenButton.
             OnScreenButton(id);
             break;
         }
@@ -783,69 +773,4 @@ void CDIBMesWnd::Blt(CDIBImage* target) {
     if (mShowNameNo != -1 && mpNameSprite) mpNameSprite->BltBlend(target, mNameVertex);
     if (mWaitClick && mpPartsSprite) mpPartsSprite->StretchBltBlend(target, mWaitVertex, true);
     for (CDIBBaseCtrl* c = GetCtrlTop(); c; c = c->GetNext()) c->Blt(target);
-}
-
-// ---- buttons that leave the window ------------------------------------------------
-
-void CDIBMesWnd::UpdateEnableQLoadBtn() {
-    Trace("CDIBMesWnd::UpdateEnableQLoadBtn");
-    CDIBBaseCtrl* c = GetCtrl(kQLoadBtn);
-    if (!c) return;
-    char title[CSaveData::kNameSize] = {};
-    const bool exists = mpSave && !mpSave->mReplay && mpSave->GetSubTitle(0, title, nullptr, nullptr);
-    c->SetEnable(exists);
-}
-
-int32_t CDIBMesWnd::Reaction(int32_t answer, int32_t yes) {
-    Trace("CDIBMesWnd::Reaction");
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    if (!flow) return 0;
-    const MesWndLayout& L = GetMesWndLayout();
-    EffectParam fade;
-    fade.SetKind(2);
-    if (answer == 0 && !yes) {
-        fade.SetValue(L.titleTime[2]);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-    } else if (answer == 1 && !yes) {
-        fade.SetValue(L.exitTime[1]);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-    } else if (answer == 1 && yes) {
-        fade.SetValue(L.exitTime[0]);
-        BGMChange bgm;
-        bgm.SetFlags(BGMChange::kStop);
-        bgm.SetFadeOut(L.exitTime[0]);
-        flow->ChangeScreen(&fade, nullptr, &bgm, nullptr, false);
-    } else if (answer == 0 && yes) {
-        OnToTitle();
-    }
-    return 0;
-}
-
-void CDIBMesWnd::OnQuickLoad() {
-    Trace("CDIBMesWnd::OnQuickLoad");
-    char title[CSaveData::kNameSize] = {};
-    if (!mpSave || !mpSave->GetSubTitle(0, title, nullptr, nullptr)) {
-        gpMainWindow->ErrorMsg("セーブデータの読み込みに失敗しました。");
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
-    const auto record = CDIBSnrScreen::MakeLoadRecord(0);
-    if (!flow || !screen->Initialize(record.data())) {
-        gpMainWindow->SetForceClose(true);
-        plat::PostMessage(plat::WM_CLOSE);
-        return;
-    }
-    const MesWndLayout& L = GetMesWndLayout();
-    EffectParam fade, fade2;
-    fade.SetKind(2);
-    fade.SetValue(L.titleTime[0]);
-    fade2.SetKind(2);
-    fade2.SetValue(L.titleTime[1]);
-    BGMChange bgm;
-    bgm.SetFlags(BGMChange::kStop);
-    bgm.SetFadeIn(L.titleTime[0]);
-    bgm.SetFadeOut(L.titleTime[1]);
-    flow->ChangeScreen(&fade, &fade2, &bgm, screen.release(), false);
 }

@@ -106,14 +106,23 @@ public:
     void UpdateEnableBLUpDownBtn();
 
 protected:
-    // SAVE, LOAD, SYSTEM and TOTITLE open screens of their own; the owner of
-    // those screens wires them here.
+    // Answer numbers of the confirmation screen's questions.
+    enum : int32_t { kAnswerTitle = 0, kAnswerExit = 1 };
+    // SYSTEM opens a screen of its own; its owner wires it here.
     virtual void OnScreenButton(int32_t id) {}
     // SYSTEM: the option screen over the scenario screen.
     void OnSystemButton();
-    // The yes answer to "back to the title screen".
-    virtual void OnToTitle() {}
+    // The buttons that leave the window (MesWndButtons.cpp).
+    void OnQuickSave();
     void OnQuickLoad();
+    void OpenSaveLoad(bool saveMode);
+    // Pushes the confirmation screen with `question`; its answer comes back
+    // to Reaction with `answer`.
+    void AskConfirm(int32_t question, int32_t answer);
+    // The yes answer to "back to the title screen".
+    void OnToTitle();
+    // Takes the next save's thumbnail from the story's picture (layers only).
+    void TakeThumbnail();
     void MoveText();
     void MoveSelect();
     void MovePutNull();

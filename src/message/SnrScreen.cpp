@@ -65,11 +65,12 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeRecor
     return r;
 }
 
-std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadRecord(int32_t slot) {
+std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadRecord(int32_t slot, const char* music) {
     Trace("CDIBSnrScreen::MakeLoadRecord");
     std::array<uint8_t, kInitRecordSize> r {};
     r[kRecLoadFlag] = 1;
     byteio::Put32(r.data() + kRecSlot, uint32_t(slot));
+    if (music) std::strncpy(reinterpret_cast<char*>(r.data() + kRecMusic), music, 63);
     return r;
 }
 
@@ -111,6 +112,9 @@ bool CDIBSnrScreen::Initialize(const uint8_t* record) {
             return false;
         }
         mLoadSlot = -1;
+        // A new story starts from a snapshot of its start, not from the
+        // previous story's last LPT: a save before the first LPT starts over.
+        Save(kStartLoadPoint);
     } else {
         mLoadSlot = byteio::S32(mInitRecord.data() + kRecSlot);
     }
@@ -131,6 +135,10 @@ void CDIBSnrScreen::Move() {
         gpMainWindow->ChangeCursor(shape);
     }
     if (mpMesWnd) SetSkipMode(mpMesWnd->IsMesSkip());
+    if (mLoadFailed) {
+        mLoadFailed = false;
+        LeaveStory();
+    }
     CDIBSnrBaseScreen::Move();
     if (mpMesWnd) mpMesWnd->Move();
 }
@@ -152,7 +160,16 @@ void CDIBSnrScreen::OnChangeScreen1st() {
     if (mLoadSlot == -1) return;
     const int32_t slot = mLoadSlot;
     mLoadSlot = -1;
-    if (mpSave->LoadGame(slot)) Load(mpSave->GetSceneData());
+    if (mpSave->LoadGame(slot) && Load(mpSave->GetSceneData())) {
+        // The snapshot does not hold the window's state: it is closed now,
+        // and the first command that needs it opens it.
+        mOpenOnNeed = true;
+    } else {
+        // Nothing to play (the slot went bad after it was checked): the
+        // player is told and taken back, as at the story's end.
+        gpMainWindow->ErrorMsg("セーブデータの読み込みに失敗しました。");
+        mLoadFailed = true;
+    }
     if (CDebugMonitor* m = Monitor()) {
         for (int i = 0; i < CSaveData::kValueCount; ++i) m->OVDOnUpdateValue(i, mpSave->mValues[size_t(i)]);
         if (mpBuffer) m->OVDOnSnrFileChange(mpBuffer->GetName());
@@ -206,14 +223,14 @@ bool CDIBSnrScreen::LoadFrom(std::span<const uint8_t> src) {
     if (!mpVVram || !mpBuffer || !mpMesWnd) return false;
     const uint8_t* p = mpVVram->Load(src);
     if (!p) return false;
-    // The interpreter's block (buffer block of 72 bytes and its return stack,
-    // then the timed-wait pair) comes before this screen's block, which holds
-    // the load point the interpreter needs.
+    // The interpreter's block (buffer block of 72 bytes and its return stack)
+    // comes before this screen's block, which holds the load point the
+    // interpreter needs and the timed-wait pair.
     const size_t at = size_t(p - src.data());
     if (src.size() - at < CSnrBuffer::kSaveHeaderSize) return false;
     const uint32_t returns = byteio::U32(p + 68);
     if (returns > uint32_t(CSnrBuffer::kReturnStackSize)) return false;
-    const size_t interp = CSnrBuffer::kSaveHeaderSize + 4 * size_t(returns) + 8;
+    const size_t interp = CSnrBuffer::kSaveHeaderSize + 4 * size_t(returns);
     if (src.size() - at < interp + kSaveBlockSize) return false;
     const uint8_t* mine = p + interp;
     const int32_t loadPoint = byteio::S32(mine);
@@ -333,6 +350,49 @@ void CDIBSnrScreen::MoveCmdEND() {
     flow->ChangeScreen(&fade, &fade, &bgm, title, false);
 }
 
+// Leaves a story that cannot go on for the title screen (or ends the
+// program without one), as the story's END does.
+void CDIBSnrScreen::LeaveStory() {
+    Trace("CDIBSnrScreen::LeaveStory");
+    mActive = false;
+    mHalted = true;
+    CRootFlow* flow = gpMainWindow->GetRootFlow();
+    const std::string music = GetReturnMusic();
+    const EffectParam fade = Fade(1000);
+    BGMChange bgm;
+    bgm.SetName(music.c_str());
+    bgm.SetFadeIn(1000);
+    bgm.SetFadeOut(1000);
+    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
+    // The main window makes the title screen; without one the story's end
+    // is the end of the program.
+    CDIBBaseScreen* title = gpMainWindow->CreateTitleScreen();
+    if (!title) bgm.SetFlags(BGMChange::kStop);
+    flow->ChangeScreen(&fade, &fade, &bgm, title, false);
+}
+
+std::string CDIBSnrScreen::GetReturnMusic() const {
+    Trace("CDIBSnrScreen::GetReturnMusic");
+    const char* name = reinterpret_cast<const char*>(mInitRecord.data() + kRecMusic);
+    return std::string(name, strnlen(name, 64));
+}
+
+bool CDIBSnrScreen::WaitWindowOpen() {
+    Trace("CDIBSnrScreen::WaitWindowOpen");
+    if (!mOpenOnNeed) return false;
+    if (!mpMesWnd->IsOpen()) {
+        mpMesWnd->Open(true);
+        Stay();
+        return true;
+    }
+    if (mpMesWnd->IsOpenClosing()) {
+        Stay();
+        return true;
+    }
+    mOpenOnNeed = false;
+    return false;
+}
+
 void CDIBSnrScreen::MoveCmdLPT() {
     Trace("CDIBSnrScreen::MoveCmdLPT");
     int32_t point;
@@ -351,6 +411,7 @@ void CDIBSnrScreen::MoveCmdMSG() {
         ErrorNumParam("MSG", count);
         return;
     }
+    if (mStep == 0 && WaitWindowOpen()) return;
     WaitCommand(
         [&] {
             int32_t kidoku, nameNo;
@@ -377,6 +438,7 @@ void CDIBSnrScreen::MoveCmdMESRUN() {
         ErrorNumParam("MESRUN", count);
         return;
     }
+    if (mStep == 0 && WaitWindowOpen()) return;
     ResetLoss();
     WaitCommand(
         [&] {
@@ -400,6 +462,7 @@ void CDIBSnrScreen::MoveCmdMESRUN() {
 
 void CDIBSnrScreen::MoveCmdMWO() {
     Trace("CDIBSnrScreen::MoveCmdMWO");
+    mOpenOnNeed = false;  // the script says what the window does from here
     WaitCommand(
         [&] {
             if (mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) return WaitStart::kGoOn;
@@ -411,6 +474,7 @@ void CDIBSnrScreen::MoveCmdMWO() {
 
 void CDIBSnrScreen::MoveCmdMWC() {
     Trace("CDIBSnrScreen::MoveCmdMWC");
+    mOpenOnNeed = false;  // the script says what the window does from here
     WaitCommand(
         [&] {
             if (!mpMesWnd->IsOpen() && !mpMesWnd->IsOpenClosing()) return WaitStart::kGoOn;
@@ -556,6 +620,7 @@ void CDIBSnrScreen::MoveCmdSELRUN() {
             !ReadText("SELRUN", p, 4, hit))
             return;
         if (!CheckVar("SELRUN", 1, var) || !CheckRange("SELRUN", 2, count, 1, CDIBMesWnd::kSelMax)) return;
+        if (WaitWindowOpen()) return;
         if (!mpMesWnd->IsOpen()) {
             ErrorMsg("SELRUN", "メッセージウィンドウが開いている時のみ有効です。", true);
             return;

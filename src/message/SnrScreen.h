@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "scenario/DIBSnrBaseScreen.h"
 
@@ -38,7 +39,7 @@ public:
 
     // An initialisation record for a scenario file, or for a save slot.
     static std::array<uint8_t, kInitRecordSize> MakeRecord(const char* fileName, const char* music = "");
-    static std::array<uint8_t, kInitRecordSize> MakeLoadRecord(int32_t slot);
+    static std::array<uint8_t, kInitRecordSize> MakeLoadRecord(int32_t slot, const char* music = "");
     // A screen running the named scenario (the title's START, the
     // --start-scenario aid) with the music to go back to at its end, or null
     // after the report. A game without the window's parts image gets the
@@ -46,6 +47,10 @@ public:
     static CDIBSnrBaseScreen* CreateForScenario(const char* name, const char* music = "");
 
     CDIBMesWnd* GetMesWnd() const { return mpMesWnd.get(); }
+    // The music to go back to when the story ends (the record's music name).
+    std::string GetReturnMusic() const;
+    // After a load: the window opens before the next message or choice.
+    bool IsOpenOnNeed() const { return mOpenOnNeed; }
     int32_t GetLoadSlot() const { return mLoadSlot; }
 
     void MoveCmdUnknow() override;
@@ -77,7 +82,15 @@ private:
     bool ReadOne(const char* name, int32_t& out);
     bool IsCtrlHeld() const;
     bool IsAdvancePressed() const;
+    // After a load the window is closed (the snapshot does not hold its
+    // state); the first message, choice or MESRUN opens it, animated, and
+    // waits for it: true while it does (the command stays).
+    bool WaitWindowOpen();
+    // Leaves for the title screen as the story's END does.
+    void LeaveStory();
 
     int32_t mLoadSlot = -1;
+    bool mOpenOnNeed = false;
+    bool mLoadFailed = false;
     std::unique_ptr<CDIBMesWnd> mpMesWnd;
 };

@@ -441,6 +441,21 @@ LocalTime GetLocalTime() {
     t.minute = tmv.tm_min;
     t.second = tmv.tm_sec;
     t.milliseconds = int(tv.tv_usec / 1000);
+    t.year = tmv.tm_year + 1900;
+    return t;
+}
+
+LocalTime ToLocalTime(int64_t secondsUtc) {
+    LocalTime t;
+    struct tm tmv {};
+    const time_t secs = time_t(secondsUtc);
+    if (!::localtime_r(&secs, &tmv)) return t;
+    t.year = tmv.tm_year + 1900;
+    t.month = tmv.tm_mon + 1;
+    t.day = tmv.tm_mday;
+    t.hour = tmv.tm_hour;
+    t.minute = tmv.tm_min;
+    t.second = tmv.tm_sec;
     return t;
 }
 

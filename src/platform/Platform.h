@@ -203,5 +203,8 @@ struct LocalTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0, milliseconds = 0;
 };
 LocalTime GetLocalTime();
+// A moment in seconds since 1970 (UTC), such as a file's last-write time, in
+// the local time zone.
+LocalTime ToLocalTime(int64_t secondsUtc);
 
 }  // namespace plat

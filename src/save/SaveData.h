@@ -105,6 +105,8 @@ public:
     // (owned by the caller) and last-write time (seconds since 1970, UTC).
     // False, with the outputs cleared, unless the file exists and is whole.
     bool GetSubTitle(int slot, char* text, std::unique_ptr<CDIBImage>* image, int64_t* time);
+    // The slot's file is whole: LoadGame would take it. Changes nothing.
+    bool CheckGame(int slot) const;
     // Makes the next save's thumbnail from the picture of the current screen.
     bool CreateSaveSum(CDIBImage* source);
 

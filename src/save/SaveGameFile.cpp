@@ -203,6 +203,15 @@ bool CSaveData::LoadGame(int slot) {
     return data && LoadGameImage(*data);
 }
 
+bool CSaveData::CheckGame(int slot) const {
+    Trace("CSaveData::CheckGame");
+    if (slot < 0 || !IsExistFile()) return false;
+    const auto data = plat::ReadWholeFile(GetSlotPath(slot), kMaxGameFile);
+    uint32_t pixels = 0, sceneSize = 0;
+    int32_t width = 0, height = 0;
+    return data && CheckGameFile(*data, pixels, width, height, sceneSize);
+}
+
 bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
     Trace("CSaveData::LoadGameImage");
     const SaveSoundHooks& hooks = SoundHooks();

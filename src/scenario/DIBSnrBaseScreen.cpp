@@ -337,29 +337,23 @@ void CDIBSnrBaseScreen::SetValue(int32_t index, int32_t value) {
 uint8_t* CDIBSnrBaseScreen::SaveState(std::span<uint8_t> dest) const {
     Trace("CDIBSnrBaseScreen::SaveState");
     if (!mpBuffer) return nullptr;
-    uint8_t* p = mpBuffer->Save(dest);
-    if (!p || size_t(dest.data() + dest.size() - p) < 8) return nullptr;
-    byteio::Put32(p, mWaitLimit);
-    byteio::Put32(p + 4, mWaitElapsed);
-    return p + 8;
+    return mpBuffer->Save(dest);
 }
 
 const uint8_t* CDIBSnrBaseScreen::LoadState(std::span<const uint8_t> src, int32_t loadPoint) {
     Trace("CDIBSnrBaseScreen::LoadState");
     if (!mpBuffer) return nullptr;
     const uint8_t* p = mpBuffer->Load(src);
-    if (!p || size_t(src.data() + src.size() - p) < 8) return nullptr;
+    if (!p) return nullptr;
     ReadLineMap(mpBuffer->GetName());
     mpBuffer->SetValList(mpSave->mValues);
     for (int i = 0; i < CSaveData::kStringCount; ++i) mpBuffer->SetStrList(i, mpSave->mStrings[size_t(i)].data());
-    mWaitLimit = byteio::U32(p);
-    mWaitElapsed = byteio::U32(p + 4);
     // The story resumes at the load point the game was saved after.
-    if (!mpBuffer->JumpToLoadPoint(0, loadPoint)) return nullptr;
+    if (loadPoint != kStartLoadPoint && !mpBuffer->JumpToLoadPoint(0, loadPoint)) return nullptr;
     mpSave->mScenarioName.fill(0);
     std::strncpy(mpSave->mScenarioName.data(), mpBuffer->GetName(), mpSave->mScenarioName.size() - 1);
     mStep = 0;
     mInputTrigger.fill(0);
     mCmdContinue = false;
-    return p + 8;
+    return p;
 }

@@ -162,9 +162,15 @@ public:
     // The number of commands run in the last Move (tests, benchmarks).
     uint32_t GetLastCommandCount() const { return mLastCommandCount; }
 
-    // The interpreter's part of a saved game: the buffer's block, then the
-    // timed-wait pair; the scenario screen places it in its own block.
+    // The load point of a snapshot taken when a story starts: the story
+    // resumes at the saved position (its first command), not at an LPT.
+    static constexpr int32_t kStartLoadPoint = -1;
+    // The interpreter's part of a saved game: the buffer's block (name,
+    // position, return stack). The timed-wait pair belongs to it too, but the
+    // scenario screen writes and reads the pair in its own block, once.
     uint8_t* SaveState(std::span<uint8_t> dest) const;
+    // Reads the buffer's block and moves to `loadPoint` of load-point table 0
+    // (kStartLoadPoint: stays at the saved position).
     const uint8_t* LoadState(std::span<const uint8_t> src, int32_t loadPoint);
 
 protected:

@@ -220,7 +220,7 @@ CDIBBaseScreen* CMainWindowLocal::CreateSnrScreen(const char* fileName, const ch
     Trace("CMainWindow::CreateSnrScreen");
     if (loadSlot < 0) return CDIBSnrScreen::CreateForScenario(fileName, music);
     auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
-    const auto record = CDIBSnrScreen::MakeLoadRecord(loadSlot);
+    const auto record = CDIBSnrScreen::MakeLoadRecord(loadSlot, music);
     if (!screen->Initialize(record.data())) return nullptr;
     return screen.release();
 }

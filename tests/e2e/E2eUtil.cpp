@@ -93,4 +93,17 @@ std::string CopyDemoGame(const testutil::TempDir& dir) {
                                          << " (after review, NOVEL_UPDATE_REFS=1 or make refs takes the shot)";
 }
 
+::testing::AssertionResult SamePicture(const std::string& pathA, const std::string& pathB) {
+    Picture a, b;
+    if (!Load(pathA, a)) return ::testing::AssertionFailure() << "no picture at " << pathA;
+    if (!Load(pathB, b)) return ::testing::AssertionFailure() << "no picture at " << pathB;
+    if (a.width != b.width || a.height != b.height)
+        return ::testing::AssertionFailure() << pathA << " and " << pathB << " differ in size";
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        if (!std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i])) ++differing;
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels of " << pathA << " differ from " << pathB;
+}
+
 }  // namespace e2e

@@ -24,4 +24,8 @@ std::string CopyDemoGame(const testutil::TempDir& dir);
 // With NOVEL_UPDATE_REFS=1 in the environment the shot replaces the reference.
 ::testing::AssertionResult MatchesReference(const std::string& shotPath, const std::string& refName);
 
+// Whether two screenshots of this run are the same picture, pixel for pixel;
+// the failure gives the count of differing pixels.
+::testing::AssertionResult SamePicture(const std::string& pathA, const std::string& pathB);
+
 }  // namespace e2e

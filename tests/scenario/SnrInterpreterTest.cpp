@@ -397,14 +397,17 @@ TEST_F(InterpreterTest, InterpreterStateRoundTrips) {
     f.Cmd(kMWO);
     Start(f);
     Frame();
+    // The buffer's block only: the timed-wait pair is the scenario screen's
+    // to save, in its own block.
     std::vector<uint8_t> block(200);
     uint8_t* end = mScreen->SaveState(block);
-    ASSERT_EQ(end, block.data() + 80);
-    EXPECT_EQ(block[72], 0xFF);  // no time limit
+    ASSERT_EQ(end, block.data() + 72);
     CDIBSnrBaseScreen other(nullptr);
     ASSERT_TRUE(other.Initialize());
-    ASSERT_EQ(other.LoadState({block.data(), 80}, 1), block.data() + 80);
+    ASSERT_EQ(other.LoadState({block.data(), 72}, 1), block.data() + 72);
     EXPECT_EQ(other.GetBuffer()->GetPos(), 10u);
-    EXPECT_EQ(other.GetWaitLimit(), CDIBSnrBaseScreen::kNoLimit);
-    EXPECT_EQ(other.LoadState({block.data(), 80}, 2), nullptr);  // no such load point
+    EXPECT_EQ(other.LoadState({block.data(), 72}, 2), nullptr);  // no such load point
+    // The start of a story: the saved position itself.
+    ASSERT_EQ(other.LoadState({block.data(), 72}, CDIBSnrBaseScreen::kStartLoadPoint), block.data() + 72);
+    EXPECT_EQ(other.GetBuffer()->GetPos(), mScreen->GetBuffer()->GetPos());
 }
