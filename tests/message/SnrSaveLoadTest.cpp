@@ -122,9 +122,11 @@ TEST_F(SnrSaveLoadTest, TheSavedSceneHasTheLayersTheBufferAndA56ByteBlock) {
     EXPECT_EQ(b[54], 1);                          // bold
     EXPECT_EQ(b[55], tb.shadow ? 1 : 0);
 
-    // And it reads back: the wait pair from the screen's block.
+    // And it reads back: the wait pair from the screen's block. (A new
+    // screen takes its own start snapshot, so the scene is kept aside.)
+    const std::vector<uint8_t> saved(scene, scene + mSave->mSceneSize);
     auto other = StartFile("T");
-    ASSERT_TRUE(other->Load(mSave->GetSceneData()));
+    ASSERT_TRUE(other->LoadFrom(saved));
     EXPECT_EQ(other->GetWaitLimit(), 700u);
     EXPECT_EQ(other->GetMesWnd()->GetTextBuffer()->textColor, 0xFFFF8000u);
 }

@@ -63,6 +63,16 @@ int RunWithWriteFailure(const std::function<bool()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Colours equal within the rounding of a blend (each channel within 3).
+::testing::AssertionResult Near(uint32_t got, uint32_t want) {
+    for (int sh = 0; sh < 32; sh += 8) {
+        const int g = int((got >> sh) & 255), w = int((want >> sh) & 255);
+        if (g - w > 3 || w - g > 3)
+            return ::testing::AssertionFailure() << std::hex << got << " is not near " << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class SaveLoadScreenTest : public screentest::ScreenFixture {
 protected:
     void SetUp() override {
@@ -175,7 +185,7 @@ TEST_F(SaveLoadScreenTest, Slot14IsTheFirstSlotOfPage1) {
     Click(360, 60, [&] { FlowFrame(); });
     EXPECT_EQ(s->GetPage(), 1);
     EXPECT_TRUE(Enabled(s, 6));
-    EXPECT_EQ(ThumbPixel(s, 0, 2), 0xFF00FF00u);  // state 2 shows the thumbnail untinted
+    EXPECT_TRUE(Near(ThumbPixel(s, 0, 2), 0xFF00FF00u));  // state 2 shows the thumbnail untinted
     Click(30, 110, [&] { FlowFrame(); });
     EXPECT_EQ(s->GetSlot(), 14);
     SettleFlow();
@@ -197,7 +207,7 @@ TEST_F(SaveLoadScreenTest, ASaveRefreshesItsCaptionAtOnceAndNoKeepsTheSlot) {
     char title[64];
     ASSERT_TRUE(mSave->GetSubTitle(2, title, nullptr, nullptr));
     EXPECT_STREQ(title, "new");
-    EXPECT_EQ(ThumbPixel(s, 2, 2), 0xFF2040E0u);
+    EXPECT_TRUE(Near(ThumbPixel(s, 2, 2), 0xFF2040E0u));
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
