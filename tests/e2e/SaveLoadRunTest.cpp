@@ -20,13 +20,13 @@ namespace {
 
 // Places in the demo: the message window's buttons (MESWND.txt), a slot and
 // the yes button of the save/load and confirmation screens (SAVELOAD.txt,
-// CONF.txt), and a spot on the window's text that advances the story and is
-// also the first in-window choice.
+// CONF.txt), and a spot on the story that advances it and is also the first
+// in-window choice.
 constexpr int kQSave[2] = {702, 484}, kQLoad[2] = {702, 503}, kSave[2] = {702, 522}, kLoad[2] = {702, 541};
 constexpr int kSlot3[2] = {150, 320};
 constexpr int kYes[2] = {310, 300};
 constexpr int kReturn[2] = {728, 30};
-constexpr int kAdvance[2] = {210, 490};
+constexpr int kAdvance[2] = {210, 370};
 
 // The clicks that play on after the save and after the load: one every 20
 // frames, a shot 15 frames after each.
