@@ -1,6 +1,7 @@
 #include "screens/TitleScreen.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Trace.h"
 #include "game/BackBuffer.h"
@@ -10,6 +11,10 @@
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
+#include "screens/ConfScreen.h"
+#include "screens/OmakeScreen.h"
+#include "screens/OptionScreen.h"
+#include "screens/SaveLoadScreen.h"
 #include "screens/TitleLayout.h"
 #include "screens/TitleOpening.h"
 #include "shell/MainWindow.h"
@@ -312,22 +317,28 @@ void CDIBTitleScreen::OnStart() {
 
 void CDIBTitleScreen::OnLoad() {
     Trace("CDIBTitleScreen::OnLoad");
-    Trace("CDIBTitleScreen: no load screen in this build");
+    auto screen = std::make_unique<CDIBSaveLoadScreen>(this);
+    PushScreen(screen->Initialize(false) ? screen.release() : nullptr, GetTitleLayout().loadTime);
 }
 
 void CDIBTitleScreen::OnOption() {
     Trace("CDIBTitleScreen::OnOption");
-    Trace("CDIBTitleScreen: no option screen in this build");
+    auto screen = std::make_unique<CDIBOptionScreen>(this);
+    PushScreen(screen->Initialize() ? screen.release() : nullptr, GetTitleLayout().optionTime);
 }
 
 void CDIBTitleScreen::OnOmake() {
     Trace("CDIBTitleScreen::OnOmake");
-    Trace("CDIBTitleScreen: no extras screen in this build");
+    const TitleLayout& L = GetTitleLayout();
+    auto screen = std::make_unique<CDIBOmakeScreen>(this);
+    PushScreen(screen->Initialize(L.musicName.data()) ? screen.release() : nullptr, L.omakeTime);
 }
 
 void CDIBTitleScreen::OnEnd() {
     Trace("CDIBTitleScreen::OnEnd");
-    Trace("CDIBTitleScreen: no confirmation screen in this build");
+    auto screen = std::make_unique<CDIBConfScreen>(this);
+    const bool ok = screen->Initialize({CDIBConfScreen::kAskEnd, this, 0});
+    PushScreen(ok ? screen.release() : nullptr, GetTitleLayout().endTime[0]);
 }
 
 // Pushes `screen` over this one with a fade of `time` ms.
