@@ -178,7 +178,9 @@ void CDIBOverlap::Move(int32_t moveTime) {
     if (!mActive) return;
     if (mElapsed < mDuration) {
         const int32_t speed = GetTransitionFrameSpeed();
-        const int32_t t = speed <= 0 ? moveTime / 2 : moveTime * speed;
+        // In 64 bits: neither factor is bounded here.
+        const int32_t t = speed <= 0 ? moveTime / 2
+                                     : int32_t(std::clamp<int64_t>(int64_t(moveTime) * speed, INT32_MIN, INT32_MAX));
         mElapsed = int32_t(std::min<int64_t>(int64_t(mElapsed) + t, mDuration));
         if (mSkipRequest || speed > 2) mElapsed = mDuration;
         StepEffect(t);

@@ -126,6 +126,15 @@ bool CSnrBuffer::Setup(const char* name, std::vector<uint8_t> bytes, std::string
         offset += uint64_t(counts[t]) * 4;
     }
     if (offset > bytes.size()) return false;
+    // The command area is whole records (id, parameter size, parameters)
+    // up to the end of the file: one cut short is a damaged file, not a
+    // story that ends early.
+    for (size_t at = size_t(offset); at < bytes.size();) {
+        if (bytes.size() - at < 4) return false;
+        const size_t params = byteio::U16(bytes.data() + at + 2);
+        if (bytes.size() - at - 4 < params) return false;
+        at += 4 + params;
+    }
 
     mData = std::move(bytes);
     mLabelCount = labels;

@@ -549,7 +549,7 @@ void CDIBMesWnd::MoveWaitAnime() {
 int32_t CDIBMesWnd::Step() const {
     Trace("CDIBMesWnd::Step");
     const int32_t fs = mpSave ? mpSave->mConfigEx.frameSpeed : 1;
-    return fs >= 1 ? fs * MoveTime() : MoveTime() / 2;
+    return fs >= 1 ? int32_t(std::clamp<int64_t>(int64_t(fs) * MoveTime(), INT32_MIN, INT32_MAX)) : MoveTime() / 2;
 }
 
 // ---- opening and closing --------------------------------------------------------

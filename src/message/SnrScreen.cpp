@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
+#include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "sound/BGMBuffer.h"
@@ -77,11 +78,18 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadR
 CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name, const char* music) {
     Trace("CDIBSnrScreen::CreateForScenario");
     // A game without the message window's pictures (a bare test scene) runs
-    // on the interpreter alone, which passes over the message commands.
+    // on the interpreter alone, which passes over the message commands. A
+    // parts picture that is there but cannot be read is a damaged game:
+    // reported by name, and no screen.
     MesWndSetupStatic();
+    const char* partsName = GetMesWndLayout().partsName.data();
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    CDIBSprite* parts = cache ? cache->Read(GetMesWndLayout().partsName.data()) : nullptr;
-    if (!parts) return CDIBSnrBaseScreen::CreateForScenario(name);
+    CDIBSprite* parts = cache ? cache->Read(partsName) : nullptr;
+    if (!parts) {
+        if (gpMainWindow->GetFileJoin(1)->OpenMulti(partsName) == 0) return CDIBSnrBaseScreen::CreateForScenario(name);
+        gpMainWindow->ErrorRead("CDIBMesWnd", partsName);
+        return nullptr;
+    }
     cache->Free(parts);
     auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
     const auto record = MakeRecord(name, music);

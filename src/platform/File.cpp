@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/RawFile.h"
+#include "platform/FileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,6 +145,18 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint6
     return data;
 }
 
+namespace {
+// Flushes the folder holding `path`, so that a rename in it survives a power cut.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     std::string tmp = path + ".tmpXXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
@@ -164,7 +177,37 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(name.data());
+    if (ok) SyncFolderOf(path);
     return ok;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    SyncFolderOf(to);
+    return true;
+}
+
+void RemoveStaleTemps(const std::string& folder, const std::function<bool(std::string_view)>& isTarget) {
+    constexpr std::string_view kMark = ".tmp";
+    constexpr size_t kSuffix = 6;  // mkstemp's XXXXXX
+    for (const std::string& name : ListFolder(folder)) {
+        if (name.size() <= kMark.size() + kSuffix) continue;
+        const size_t mark = name.size() - kSuffix - kMark.size();
+        if (std::string_view(name).substr(mark, kMark.size()) != kMark) continue;
+        const std::string_view target = std::string_view(name).substr(0, mark);
+        const std::string path = folder + name;
+        if (target.empty() || !isTarget(target) || GetPathKind(path) != PathKind::File) continue;
+        ::unlink(path.c_str());
+    }
+}
+
+std::string ExecutableFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {

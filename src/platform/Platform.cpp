@@ -6,6 +6,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -207,6 +210,9 @@ std::vector<std::string> KeyNames() {
     return names;
 }
 
+// The highest frame a script may name, as for --frames.
+constexpr long kMaxScriptFrame = 1L << 30;
+
 bool ParseInputScript(const std::string& text, std::string& error) {
     std::vector<ScriptEvent> events;
     std::istringstream in(text);
@@ -224,7 +230,7 @@ bool ParseInputScript(const std::string& text, std::string& error) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (*end != '\0' || frame < 1) return fail("frame number expected (1 or more)");
+        if (*end != '\0' || frame < 1 || frame > kMaxScriptFrame) return fail("frame number expected (1 to 2^30)");
         if (!(ls >> verb)) return fail("event expected");
         ScriptEvent e;
         e.frame = uint32_t(frame);
@@ -305,8 +311,15 @@ void BeginInputFrame(uint32_t frame) {
 // ---------------------------------------------------------------- window
 bool GetDesktopMode(DisplayMode& mode) { return Back().GetDesktopMode(mode); }
 bool EnumDisplayMode(int index, DisplayMode& mode) { return Back().EnumDisplayMode(index, mode); }
+namespace {
+// Window rectangles are summed (x + width) by the backends: positions and
+// sizes are kept where no sum can overflow.
+constexpr int kMaxCoord = 1 << 20, kMaxSide = 1 << 15;
+int ClampCoord(int v) { return std::clamp(v, -kMaxCoord, kMaxCoord); }
+}  // namespace
 bool CreateMainWindow(const std::string& caption, int x, int y, int w, int h) {
-    return Back().CreateWindow(caption, x, y, w, h);
+    return Back().CreateWindow(caption, ClampCoord(x), ClampCoord(y), std::clamp(w, 0, kMaxSide),
+                               std::clamp(h, 0, kMaxSide));
 }
 bool HasMainWindow() { return gBackend && gBackend->HasWindow(); }
 void ShowMainWindow(bool show) { Back().ShowWindow(show); }
@@ -316,7 +329,7 @@ void DestroyMainWindow() {
     if (gBackend) gBackend->DestroyWindow();
 }
 Rect GetMainWindowRect() { return Back().GetWindowRect(); }
-void MoveMainWindow(int x, int y) { Back().MoveWindow(x, y); }
+void MoveMainWindow(int x, int y) { Back().MoveWindow(ClampCoord(x), ClampCoord(y)); }
 bool SetFullScreen(bool full) { return Back().SetFullScreen(full); }
 
 namespace {
@@ -390,13 +403,45 @@ std::string InstallPath(const std::string& gameOption) {
 
 InstanceLock::~InstanceLock() { Release(); }
 
+namespace {
+
+// A folder that only this user can write: owned by us, no group or other
+// write bit. Made (mode 0700) when missing.
+bool PrivateFolder(const std::string& dir) {
+    if (dir.empty() || dir[0] != '/') return false;
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Folder of the single-instance locks; "" when there is none.
+std::string InstanceLockFolder() {
+    // The user's runtime folder, else the user's data folder: never a folder
+    // other users may write, where they could take the name first.
+    const std::string runtime = GetEnv("XDG_RUNTIME_DIR");
+    if (PrivateFolder(runtime)) return runtime;
+    std::string data = GetEnv("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') {
+        const std::string home = GetEnv("HOME");
+        if (home.empty() || home[0] != '/') return {};
+        ::mkdir((home + "/.local").c_str(), 0700);
+        data = home + "/.local/share";
+        ::mkdir(data.c_str(), 0700);
+    }
+    const std::string dir = data + "/novel";
+    return PrivateFolder(dir) ? dir : std::string();
+}
+
+}  // namespace
+
 bool InstanceLock::Acquire(const std::string& name) {
     Release();
-    std::string dir = GetEnv("XDG_RUNTIME_DIR");
-    if (dir.empty()) dir = "/tmp";
-    std::string path = dir + "/" + name + ".lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;  // no lock possible: do not keep the game from starting
+    const std::string dir = InstanceLockFolder();
+    if (dir.empty()) return true;  // no lock possible: do not keep the game from starting
+    const std::string path = dir + "/" + name + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;

@@ -1,8 +1,6 @@
 #include "platform/Profile.h"
 
-#include <cstdlib>
-#include <string_view>
-#include <vector>
+#include <algorithm>
 
 #include "platform/File.h"
 
@@ -15,36 +13,14 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    auto data = ReadWholeFile(path, 16u << 20);
-    if (!data) return lines;
-    std::string cur;
-    for (uint8_t c : *data) {
-        if (c == '\n') {
-            if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-            lines.push_back(cur);
-            cur.clear();
-        } else if (c != 0) {
-            cur.push_back(char(c));
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
-
-// Section name of a "[name]" line, or nullopt-like empty flag.
+// Name of a "[name]" line.
 bool SectionOf(std::string_view line, std::string_view& name) {
     line = Trim(line);
     if (line.size() < 2 || line.front() != '[') return false;
@@ -64,86 +40,183 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
     return true;
 }
 
+// A value stays on its line: line breaks and zero bytes become spaces.
+std::string OneLine(std::string_view value) {
+    std::string out(value);
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return out;
+}
+
 }  // namespace
+
+bool ParseProfileInt(std::string_view text, int min, int max, int& out) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    // Digits beyond the int range saturate instead of wrapping.
+    int64_t n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min<int64_t>(n * 10 + (text[i] - '0'), int64_t(1) << 32);
+    if (negative) n = -n;
+    out = int(std::clamp<int64_t>(n, min, max));
+    return true;
+}
+
+size_t ParseProfileInts(std::string_view text, int min, int max, std::span<int> out) {
+    size_t count = 0;
+    while (count < out.size()) {
+        if (!ParseProfileInt(text, min, max, out[count])) break;
+        ++count;
+        const size_t comma = text.find(',');
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return count;
+}
+
+std::string Profile::LookupKey(std::string_view section, std::string_view key) {
+    return Lower(section) + '\n' + Lower(key);
+}
+
+bool Profile::Load(const std::string& path) {
+    mPath = path;
+    mSections.clear();
+    mSectionIndex.clear();
+    mKeyIndex.clear();
+    mChanged = false;
+    mUnreadable = false;
+    mSections.push_back({});  // the lines before the first section
+    if (GetPathKind(path) == PathKind::None) return true;
+    auto data = ReadWholeFile(path, kMaxFileSize);
+    if (!data) {
+        mUnreadable = true;
+        return false;
+    }
+    Parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    return true;
+}
+
+void Profile::Parse(std::string_view text) {
+    std::string line;
+    auto finish = [&] {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string_view name;
+        if (SectionOf(line, name)) {
+            mSectionIndex.emplace(Lower(name), mSections.size());
+            mSections.push_back({line, {}});
+        } else {
+            mSections.back().lines.push_back(line);
+            Index(mSections.size() - 1, mSections.back().lines.size() - 1);
+        }
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\n') finish();
+        else if (c != '\0') line.push_back(c);
+    }
+    if (!line.empty()) finish();
+}
+
+// Records a key line in the index; the first of a name wins, as lookups
+// take the first.
+void Profile::Index(size_t section, size_t line) {
+    if (section == 0) return;  // keys before any section belong to none
+    std::string_view name, key, value;
+    SectionOf(mSections[section].header, name);
+    if (KeyOf(mSections[section].lines[line], key, value)) mKeyIndex.emplace(LookupKey(name, key), Place {section, line});
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    auto it = mKeyIndex.find(LookupKey(section, key));
+    if (it == mKeyIndex.end()) return std::string(defaultValue);
+    std::string_view k, v;
+    KeyOf(mSections[it->second.section].lines[it->second.line], k, v);
+    // Surrounding double quotes are dropped, as the classic reader does.
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int defaultValue, int min, int max) const {
+    int n = 0;
+    return ParseProfileInt(GetString(section, key, ""), min, max, n) ? n : defaultValue;
+}
+
+void Profile::SetString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string entry = std::string(key) + "=" + OneLine(value);
+    auto it = mKeyIndex.find(LookupKey(section, key));
+    if (it != mKeyIndex.end()) {
+        std::string& line = mSections[it->second.section].lines[it->second.line];
+        if (line != entry) {
+            line = entry;
+            mChanged = true;
+        }
+        return;
+    }
+    size_t s;
+    auto sit = mSectionIndex.find(Lower(section));
+    if (sit != mSectionIndex.end()) {
+        s = sit->second;
+    } else {
+        s = mSections.size();
+        mSectionIndex.emplace(Lower(section), s);
+        mSections.push_back({"[" + std::string(section) + "]", {}});
+    }
+    // After the section's last line that is not blank, so that blank lines
+    // keep separating it from the next section. No key line lies after that
+    // point, so the index stays true.
+    std::vector<std::string>& lines = mSections[s].lines;
+    size_t at = lines.size();
+    while (at > 0 && Trim(lines[at - 1]).empty()) --at;
+    lines.insert(lines.begin() + long(at), entry);
+    Index(s, at);
+    mChanged = true;
+}
+
+std::string Profile::Text() const {
+    std::string text;
+    for (const Section& s : mSections) {
+        if (!s.header.empty()) text += s.header + "\r\n";
+        for (const std::string& l : s.lines) text += l + "\r\n";
+    }
+    return text;
+}
+
+bool Profile::Save() {
+    if (!mChanged) return true;
+    if (mUnreadable || mPath.empty()) return false;
+    const std::string text = Text();
+    if (!WriteFileAtomic(mPath, text.data(), text.size())) return false;
+    mChanged = false;
+    return true;
+}
 
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& defaultValue, const std::string& path) {
-    bool inSection = false;
-    for (const std::string& line : ReadLines(path)) {
-        std::string_view name, k, v;
-        if (SectionOf(line, name)) {
-            inSection = EqualNoCase(name, section);
-        } else if (inSection && KeyOf(line, k, v) && EqualNoCase(k, key)) {
-            // Surrounding double quotes are dropped, as the classic reader does.
-            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-            return std::string(v);
-        }
-    }
-    return defaultValue;
+    Profile p;
+    p.Load(path);
+    return p.GetString(section, key, defaultValue);
 }
 
 int GetProfileInt(const std::string& section, const std::string& key, int defaultValue,
                   const std::string& path) {
-    std::string v = GetProfileString(section, key, "", path);
-    const char* p = v.c_str();
-    char* end = nullptr;
-    long n = std::strtol(p, &end, 10);
-    if (end == p) return defaultValue;
-    return int(n);
+    Profile p;
+    p.Load(path);
+    return p.GetInt(section, key, defaultValue);
 }
-
-namespace {
-
-// Sets key=value in the section of `lines`, adding the key or the section
-// when missing.
-void SetEntry(std::vector<std::string>& lines, const std::string& section, const std::string& key,
-              const std::string& value) {
-    const std::string entry = key + "=" + value;
-    bool inSection = false, sectionSeen = false, done = false;
-    size_t insertAt = lines.size();
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
-        std::string_view name, k, v;
-        if (SectionOf(lines[i], name)) {
-            if (inSection) {  // leaving our section without the key: insert before this line
-                insertAt = i;
-                // Keep blank lines that separate sections after the new key.
-                while (insertAt > 0 && Trim(lines[insertAt - 1]).empty()) --insertAt;
-                lines.insert(lines.begin() + long(insertAt), entry);
-                done = true;
-                break;
-            }
-            inSection = EqualNoCase(name, section);
-            sectionSeen = sectionSeen || inSection;
-        } else if (inSection && KeyOf(lines[i], k, v) && EqualNoCase(k, key)) {
-            lines[i] = entry;
-            done = true;
-        }
-    }
-    if (!done) {
-        if (!sectionSeen) lines.push_back("[" + section + "]");
-        lines.push_back(entry);
-    }
-}
-
-bool WriteLines(const std::vector<std::string>& lines, const std::string& path) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return WriteFileAtomic(path, text.data(), text.size());
-}
-
-}  // namespace
 
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path) {
-    std::vector<std::string> lines = ReadLines(path);
-    SetEntry(lines, section, key, value);
-    return WriteLines(lines, path);
+    return WriteProfileStrings({{section, key, value}}, path);
 }
 
 bool WriteProfileStrings(const std::vector<ProfileEntry>& entries, const std::string& path) {
-    std::vector<std::string> lines = ReadLines(path);
-    for (const ProfileEntry& e : entries) SetEntry(lines, e.section, e.key, e.value);
-    return WriteLines(lines, path);
+    Profile p;
+    p.Load(path);
+    for (const ProfileEntry& e : entries) p.SetString(e.section, e.key, e.value);
+    return p.Save();
 }
 
 }  // namespace plat

@@ -1,6 +1,5 @@
 // "CONFIG.SAV" and the extended settings in "Novel.ini".
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -22,22 +21,15 @@ static_assert(CSaveData::kCGFlagCount == 40000 && CSaveData::kSceneFlagCount == 
 constexpr uint64_t kMaxConfigFile = 64ull << 20;
 
 constexpr const char* kSection = "ConfigEx";
+// Highest "FrameSpeed" taken from the settings file: 3 already ends every
+// transition at once; the bound keeps move time × speed small.
+constexpr int kMaxFrameSpeed = 100;
 
-// "a,b,c,d": each number that is present replaces its byte.
+// "a,b,c,d": each number that is present replaces its byte (limited to 0..255).
 void ParseColor(const std::string& text, std::array<uint8_t, 4>& color) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (uint8_t& c : color) {
-        while (p < end && *p == ' ') ++p;
-        int v = 0;
-        auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc()) return;
-        c = uint8_t(v);
-        p = next;
-        while (p < end && *p == ' ') ++p;
-        if (p >= end || *p != ',') return;
-        ++p;
-    }
+    int v[4];
+    const size_t n = plat::ParseProfileInts(text, 0, 255, v);
+    for (size_t i = 0; i < n; ++i) color[i] = uint8_t(v[i]);
 }
 
 }  // namespace
@@ -122,12 +114,27 @@ bool CSaveData::LoadConfigImage(std::span<const uint8_t> file) {
 
 void CSaveData::ReadConfigEx() {
     Trace("CSaveData::ReadConfigEx");
+    plat::Profile ini;
+    ini.Load(gpMainWindow->GetIniPath());
+    ReadConfigEx(ini);
+}
+
+bool CSaveData::WriteConfigEx() {
+    Trace("CSaveData::WriteConfigEx");
+    plat::Profile ini;
+    ini.Load(gpMainWindow->GetIniPath());
+    PutConfigEx(ini);
+    return ini.Save();
+}
+
+void CSaveData::ReadConfigEx(const plat::Profile& ini) {
+    Trace("CSaveData::ReadConfigEx");
     const GameConfigEx def;
-    auto flag = [](const char* key, uint8_t value) {
-        return uint8_t(plat::GetProfileInt(kSection, key, value, gpMainWindow->GetIniPath()) != 0 ? 1 : 0);
+    auto flag = [&](const char* key, uint8_t value) {
+        return uint8_t(ini.GetInt(kSection, key, value) != 0 ? 1 : 0);
     };
     mConfigEx.noneEffect = flag("NoneEffect", def.noneEffect);
-    mConfigEx.frameSpeed = std::max(1, plat::GetProfileInt(kSection, "FrameSpeed", def.frameSpeed, gpMainWindow->GetIniPath()));
+    mConfigEx.frameSpeed = ini.GetInt(kSection, "FrameSpeed", def.frameSpeed, 1, kMaxFrameSpeed);
     mConfigEx.altAndEnter = flag("AltAndEnter", def.altAndEnter);
     mConfigEx.systemSE = flag("SystemSE", def.systemSE);
     mConfigEx.nonePause = flag("NonePause", def.nonePause);
@@ -137,19 +144,14 @@ void CSaveData::ReadConfigEx() {
         std::snprintf(section, sizeof section, "char%03d", c);
         CharConfig& ch = mConfigEx.chars[size_t(c)];
         ch = CharConfig {};
-        ch.voice = plat::GetProfileInt(section, "voice", 1, gpMainWindow->GetIniPath()) != 0 ? 1 : 0;
-        ParseColor(plat::GetProfileString(section, "color", "255,255,255,255", gpMainWindow->GetIniPath()), ch.color);
+        ch.voice = ini.GetInt(section, "voice", 1) != 0 ? 1 : 0;
+        ParseColor(ini.GetString(section, "color", "255,255,255,255"), ch.color);
     }
 }
 
-bool CSaveData::WriteConfigEx() {
-    Trace("CSaveData::WriteConfigEx");
-    // One rewrite of the settings file for all keys: a failed write keeps
-    // the previous file whole.
-    std::vector<plat::ProfileEntry> entries;
-    auto put = [&](const char* section, const char* key, int value) {
-        entries.push_back({section, key, std::to_string(value)});
-    };
+void CSaveData::PutConfigEx(plat::Profile& ini) const {
+    Trace("CSaveData::PutConfigEx");
+    auto put = [&](const char* section, const char* key, int value) { ini.SetString(section, key, std::to_string(value)); };
     put(kSection, "NoneEffect", mConfigEx.noneEffect != 0);
     put(kSection, "FrameSpeed", mConfigEx.frameSpeed);
     put(kSection, "AltAndEnter", mConfigEx.altAndEnter != 0);
@@ -163,7 +165,6 @@ bool CSaveData::WriteConfigEx() {
         const CharConfig& ch = mConfigEx.chars[size_t(c)];
         put(section, "voice", ch.voice != 0);
         std::snprintf(color, sizeof color, "%d,%d,%d,%d", ch.color[0], ch.color[1], ch.color[2], ch.color[3]);
-        entries.push_back({section, "color", color});
+        ini.SetString(section, "color", color);
     }
-    return plat::WriteProfileStrings(entries, gpMainWindow->GetIniPath());
 }

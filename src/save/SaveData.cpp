@@ -1,12 +1,15 @@
 #include "save/SaveData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "image/DIBImage.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "format/MD5.h"
@@ -14,6 +17,30 @@
 #include "format/Scramble.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
+
+namespace {
+
+// "CONFIG.SAV", "GAME00.SAV" … "GAME99.SAV": the files the save data writes.
+bool IsSaveFileName(std::string_view name) {
+    if (name == "CONFIG.SAV") return true;
+    return name.size() == 10 && name.substr(0, 4) == "GAME" && name.substr(6) == ".SAV" &&
+           std::isdigit(uint8_t(name[4])) && std::isdigit(uint8_t(name[5]));
+}
+
+// A "CONFIG.SAV" that exists but was refused: its read-text and unlock flags
+// would be lost with the next write of the defaults. The file is moved aside
+// (replacing an older one) and the player is told.
+void KeepDamagedConfig(const std::string& path) {
+    Trace("KeepDamagedConfig");
+    Trace("KeepDamagedConfig: CONFIG.SAV refused, kept as CONFIG.SAV.damaged");
+    const std::string kept = path + ".damaged";
+    if (plat::RenameFile(path, kept))
+        plat::PrintError("novel: " + path + " is damaged; kept as " + kept + ", starting with the default settings");
+    else
+        plat::PrintError("novel: " + path + " is damaged; starting with the default settings");
+}
+
+}  // namespace
 
 CSaveData::CSaveData() = default;
 
@@ -38,7 +65,13 @@ bool CSaveData::Initialize() {
     mThumbMode = 0;
     mThumbParam = 0xFFFFFFFF;
     mThumbName.fill(0);
-    if (!LoadConfig()) mConfig = GameConfig {};
+    // Temporary files of writes that a kill cut short: no one else writes
+    // this folder while the game runs.
+    plat::RemoveStaleTemps(GetSaveFolder() + "/", IsSaveFileName);
+    if (!LoadConfig()) {
+        mConfig = GameConfig {};
+        if (plat::GetPathKind(GetConfigPath()) != plat::PathKind::None) KeepDamagedConfig(GetConfigPath());
+    }
     mCharCount = 256;
     mCharID = 0;
     return true;

@@ -13,7 +13,10 @@
 // Every file is written to a temporary name and renamed into place, so a
 // failed write keeps the previous file and reports false. Files are outside
 // data: a file whose sizes disagree with its length is refused whole and
-// nothing in memory changes.
+// nothing in memory changes. A refused "CONFIG.SAV" is kept beside the new
+// one as "CONFIG.SAV.damaged" (the last one only), so that its flags are not
+// lost without a word. Temporary files left by a write that a kill cut short
+// are removed at start-up.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +32,9 @@ class CDIBImage;
 class CDIBSprite;
 class CFileJoin;
 class CSpriteCache;
+namespace plat {
+class Profile;
+}
 
 // How a saved game reaches the sound players. Without hooks of its own the
 // save data uses the main window's players; tests install recording ones. A
@@ -113,7 +119,11 @@ public:
     // "CONFIG.SAV".
     bool SaveConfig();
     bool LoadConfig();
-    // "Novel.ini".
+    // "Novel.ini": the extended settings from and into the settings file the
+    // main window holds in memory, every value within what its user can hold.
+    void ReadConfigEx(const plat::Profile& ini);
+    void PutConfigEx(plat::Profile& ini) const;
+    // The same over the file itself (one read; WriteConfigEx one write).
     void ReadConfigEx();
     bool WriteConfigEx();
 

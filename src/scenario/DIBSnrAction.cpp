@@ -84,7 +84,7 @@ int32_t CDIBSnrAction::StepTime() {
     Trace("CDIBSnrAction::StepTime");
     const int32_t m = gpMainWindow->GetMoveTime();
     const int32_t f = GetTransitionFrameSpeed();
-    return f <= 0 ? m / 2 : m * f;
+    return f <= 0 ? m / 2 : int32_t(std::clamp<int64_t>(int64_t(m) * f, INT32_MIN, INT32_MAX));
 }
 
 std::string CDIBSnrAction::GetDropName() const {

@@ -7,7 +7,13 @@ CDebugMonitor::~CDebugMonitor() { Trace("CDebugMonitor::~CDebugMonitor"); }
 
 bool CDebugMonitor::Load(const std::string& path) {
     Trace("CDebugMonitor::Load");
-    return mModule.Load(path);
+    if (path.empty() || !mModule.Load(path)) return false;
+    // Native code runs in the engine from here on: the trace and the
+    // standard error name the file.
+    const std::string line = "CDebugMonitor::Load " + path;
+    Trace(line.c_str());
+    plat::PrintError("novel: debug monitor " + path);
+    return true;
 }
 
 void CDebugMonitor::Unload() {

@@ -6,9 +6,7 @@
 
 #include "platform/CrashGuard.h"
 #include "platform/Platform.h"
-#include "platform/Profile.h"
 #include "platform/Random.h"
-#include "format/Scramble.h"
 #include "base/Trace.h"
 #include "base/TraceFault.h"
 #include "shell/NullMainWindow.h"
@@ -57,8 +55,6 @@ bool InitApplication(const AppArgs& args) {
     gInstallPath = plat::InstallPath(args.gameDir);
     AddPathSeparator(gInstallPath);
     gIniPath = gInstallPath + "Novel.ini";
-    // The scenario and save scrambling key: a setting, with the built-in default.
-    SetScrambleKey(plat::GetProfileString(kScrambleKeySection, kScrambleKeyName, "", gIniPath));
     plat::LocalTime t = plat::GetLocalTime();
     if (args.fixedStep) t = {};  // repeatable runs: fixed seed
     plat::SeedRandom(SeedFromTime(t));
@@ -79,7 +75,12 @@ int WinMain(const AppArgs& args) {
     po.fixedStep = args.fixedStep;
 
     plat::InstanceLock lock;
-    if (!lock.Acquire(LockName(plat::InstallPath(args.gameDir)))) return 0;
+    const std::string folder = plat::InstallPath(args.gameDir);
+    if (!lock.Acquire(LockName(folder))) {
+        // Not silent: the player learns why no window opens.
+        plat::PrintError("novel: the game in " + folder + " is already running");
+        return 0;
+    }
 
     if (!plat::Startup(po)) {
         plat::PrintError("novel: no display (try --headless)");

@@ -9,7 +9,9 @@
 #include "game/Input.h"
 #include "game/RootFlow.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "format/Scramble.h"
 #include "resource/CursorFile.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
@@ -105,15 +107,23 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     Trace("CMainWindow::Create");
     mRunOptions = options;
 
+    // "Novel.ini" is read once here and written once at exit; a temporary
+    // file of a write that a kill interrupted is of no use any more.
+    plat::RemoveStaleTemps(gInstallPath, [](std::string_view name) { return name == "Novel.ini"; });
+    if (!mProfile.Load(gIniPath)) plat::PrintError("novel: " + gIniPath + " cannot be read; it is left as it is");
+    // The scenario and save scrambling key: a setting, with the built-in default.
+    SetScrambleKey(mProfile.GetString(kScrambleKeySection, kScrambleKeyName, ""));
+
     // Window position: centred on the desktop unless "Pos" says otherwise.
     plat::DisplayMode desktop;
     const bool haveDesktop = plat::GetDesktopMode(desktop);
     int x = haveDesktop ? (desktop.width - 800) / 2 : 0;
     int y = haveDesktop ? (desktop.height - 600) / 2 : 0;
-    char def[64];
-    std::snprintf(def, sizeof def, "%d,%d", x, y);
-    std::string pos = plat::GetProfileString("MainWindow", "Pos", def, gIniPath);
-    if (std::sscanf(pos.c_str(), "%d,%d", &x, &y) != 2) std::sscanf(def, "%d,%d", &x, &y);
+    int pos[2] = {x, y};
+    if (plat::ParseProfileInts(mProfile.GetString("MainWindow", "Pos", ""), -kMaxWindowPos, kMaxWindowPos, pos) == 2) {
+        x = pos[0];
+        y = pos[1];
+    }
 
     for (int i = 0; i < kArchiveCount; ++i) {
         mpFileJoin[size_t(i)] = std::make_unique<CFileJoin>();
@@ -127,7 +137,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     // Settings and saved state; the extended settings come from "Novel.ini".
     mpSaveData = std::make_unique<CSaveData>();
     mpSaveData->Initialize();
-    mpSaveData->ReadConfigEx();
+    mpSaveData->ReadConfigEx(mProfile);
 
     // Display modes: a window needs a desktop of at least 850 × 650 at 16 bits;
     // full screen needs an 800 × 600 mode at the desktop's refresh rate.
@@ -204,9 +214,16 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     StartGame();
     plat::ShowMainWindow(true);
 
-    const int attach = plat::GetProfileInt("MainWindow", "DebugWndAttach", 0, gIniPath);
+    // The debug monitor is the engine's own component: loaded from beside the
+    // executable (never from a game folder, where whoever unpacks a patch
+    // could drop one), and only when the setting [MainWindow] DebugMonitor or
+    // the environment variable NOVEL_DEBUG_MONITOR asks for it.
+    const int attach = mProfile.GetInt("MainWindow", "DebugWndAttach", 0);
+    const std::string env = plat::GetEnv("NOVEL_DEBUG_MONITOR");
+    const bool wanted = mProfile.GetInt("MainWindow", "DebugMonitor", 0) != 0 || (!env.empty() && env != "0");
+    const std::string folder = plat::ExecutableFolder();
     mpDebug = std::make_unique<CDebugMonitor>();
-    if (mpDebug->Load(gInstallPath + "OVDebug.so"))
+    if (wanted && !folder.empty() && mpDebug->Load(folder + "OVDebug.so"))
         mpDebug->OVDInitialize(attach != 0 ? reinterpret_cast<void*>(this) : nullptr);
     return true;
 }
@@ -491,14 +508,17 @@ void CMainWindowLocal::OnDestroy() {
         mpDebug->Unload();
     }
     EndGame();
-    // A headless run has no window whose place the player would want kept.
+    // The window position and the extended settings go into "Novel.ini" in
+    // one write, so a kill cannot leave the one without the other. A headless
+    // run has no window whose place the player would want kept.
     if (!plat::GetOptions().headless) {
         char pos[64];
         std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
-        plat::WriteProfileString("MainWindow", "Pos", pos, gIniPath);
+        mProfile.SetString("MainWindow", "Pos", pos);
     }
+    if (mpSaveData) mpSaveData->PutConfigEx(mProfile);
+    if (!mProfile.Save()) plat::PrintError("novel: cannot write " + gIniPath);
     if (mpSaveData) {
-        mpSaveData->WriteConfigEx();
         mpSaveData->SaveConfig();
         // The save data gives its pictures back to the cache, so it goes first.
         mpSaveData.reset();

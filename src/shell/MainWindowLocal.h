@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Profile.h"
 #include "shell/MainWindow.h"
 #include "shell/NullMainWindow.h"
 
@@ -38,6 +39,10 @@ extern std::string gIniPath;      // gInstallPath + "Novel.ini"
 
 class CMainWindowLocal final : public CMainWindow {
 public:
+    // Largest distance of the window's corner from the desktop origin taken
+    // from "Pos": far beyond any desktop, far inside int arithmetic.
+    static constexpr int kMaxWindowPos = 1 << 16;
+
     CMainWindowLocal();
     ~CMainWindowLocal() override;
 
@@ -103,6 +108,8 @@ public:
     const RunOptions& GetRunOptions() const override { return mRunOptions; }
     const std::string& GetInstallPath() const override { return gInstallPath; }
     const std::string& GetIniPath() const override { return gIniPath; }
+    // "Novel.ini" of this run: read once in Create, written once in OnDestroy.
+    plat::Profile& GetProfile() { return mProfile; }
 
     bool SaveScreenshot(const std::string& path) const override;
 
@@ -127,6 +134,7 @@ private:
     void PassMusicSettings();
 
     RunOptions mRunOptions;
+    plat::Profile mProfile;  // "Novel.ini", read in Create, written in OnDestroy
     std::array<std::unique_ptr<CFileJoin>, kArchiveCount> mpFileJoin;
     std::unique_ptr<CSaveData> mpSaveData;
     std::unique_ptr<CSpriteCache> mpSpriteCache;

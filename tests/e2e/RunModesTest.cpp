@@ -77,18 +77,26 @@ TEST(RunModesTest, DamagedSettingsFallBackToDefaults) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+// Without a runtime folder the lock lies in the user's own data folder (not
+// in a folder every user may write), and the second instance says why it
+// ends.
 TEST(RunModesTest, SecondInstanceOfTheSameGameExitsAtOnce) {
-    TempDir game;
+    TempDir game, home;
     testutil::MakeEmptyGame(game.Path());
+    const std::string env = "env -u XDG_RUNTIME_DIR -u XDG_DATA_HOME HOME=" + Quote(home.Path()) + " ";
     // The first instance runs in real time for about three seconds.
-    std::string first =
-        BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --start-scenario START --frames 100 &";
+    std::string first = env + BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --start-scenario START --frames 100 &";
     ASSERT_EQ(std::system(first.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto t0 = std::chrono::steady_clock::now();
-    auto r = testutil::Run(Novel(game, "--frames 1000000"));
+    auto r = testutil::Run(env + Novel(game, "--frames 1000000"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_NE(r.err.find("novel: the game in " + game.Path() + " is already running"), std::string::npos) << r.err;
+    bool locked = false;
+    for (const auto& e : std::filesystem::directory_iterator(home / ".local/share/novel"))
+        locked = locked || e.path().extension() == ".lock";
+    EXPECT_TRUE(locked);
     // Another game folder is another game: it starts.
     TempDir other;
     testutil::MakeEmptyGame(other.Path());
@@ -155,19 +163,41 @@ TEST(RunModesTest, ScriptsThatCannotDoWhatTheySayAreWarnedAbout) {
     EXPECT_NE(help.out.find("writes nothing"), std::string::npos) << help.out;
 }
 
+// The monitor is the library beside the executable (build/OVDebug.so),
+// loaded only when the setting or the environment asks for it.
 TEST(RunModesTest, DebugMonitorHooksAreCalled) {
     TempDir game;
     testutil::MakeEmptyGame(game.Path());
-    std::filesystem::copy_file(BinPath("OVDebug.so"), game / "OVDebug.so");
-    testutil::WriteFile(game / "Novel.ini", "[MainWindow]\nDebugWndAttach=1\n");
+    testutil::WriteFile(game / "Novel.ini", "[MainWindow]\nDebugWndAttach=1\nDebugMonitor=1\n");
     auto r = testutil::Run("OVDEBUG_LOG=" + Quote(game / "hooks.log") + " " + Novel(game, "--frames 3"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("novel: debug monitor " + BinPath("OVDebug.so")), std::string::npos) << r.err;
     const std::string log = testutil::ReadFile(game / "hooks.log");
     EXPECT_EQ(log.rfind("{\"hook\":\"OVDInitialize\",\"args\":[1]}\n", 0), 0u) << log;
     EXPECT_NE(log.find("{\"hook\":\"OVDOnSnrCmdChange\",\"args\":["), std::string::npos) << log;
     const std::string last = "{\"hook\":\"OVDRelease\",\"args\":[]}\n";
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
+// A library dropped into a game folder is never loaded; without the setting
+// or the environment variable not even the engine's own one is.
+TEST(RunModesTest, DebugMonitorIsNotTakenFromTheGameFolder) {
+    TempDir game;
+    testutil::MakeEmptyGame(game.Path());
+    std::filesystem::copy_file(BinPath("OVDebug.so"), game / "OVDebug.so");
+    const std::string log = "OVDEBUG_LOG=" + Quote(game / "hooks.log") + " ";
+    for (const std::string ini : {"[MainWindow]\nDebugWndAttach=1\n", "[MainWindow]\nDebugMonitor=0\n"}) {
+        testutil::WriteFile(game / "Novel.ini", ini);
+        auto r = testutil::Run(log + Novel(game, "--frames 3"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(testutil::Exists(game / "hooks.log")) << ini;
+    }
+    // The environment variable asks for the engine's own library.
+    auto r = testutil::Run(log + "NOVEL_DEBUG_MONITOR=1 " + Novel(game, "--frames 3"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(BinPath("OVDebug.so")), std::string::npos) << r.err;
+    EXPECT_TRUE(testutil::Exists(game / "hooks.log"));
 }
 
 TEST(RunModesTest, RealWindowUnderVirtualDisplay) {

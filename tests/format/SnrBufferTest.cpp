@@ -237,13 +237,25 @@ TEST(SnrBuffer, ParameterWalk) {
     EXPECT_STREQ(open.buf.GetStringParam(open.buf.GetParam()), "ab");
 }
 
-TEST(SnrBuffer, WalkEndsAtATruncatedRecord) {
+// A file cut short inside a record is damaged: refused like an unreadable
+// one, instead of playing its first part and ending as if the story had.
+// Cut at a record boundary it is a shorter, whole file.
+TEST(SnrBuffer, RefusesACommandAreaCutShort) {
     snrtest::File f;
-    f.Cmd(5, Params().Num(1).Num(2));
-    f.Cmd(6, Params().Num(1));
-    f.area.resize(f.area.size() - 2);  // the second record runs past the end
+    f.Cmd(5, Params().Num(1).Num(2));  // 14 bytes
+    f.Cmd(6, Params().Num(1));         // 9 bytes
+    const std::vector<uint8_t> whole = f.Bytes();
     CSnrBuffer buf;
-    ASSERT_TRUE(buf.ReadMemory("A", f.Bytes()));
+    for (size_t cut = 1; cut < 9; ++cut)  // inside the second record's header or parameters
+        EXPECT_FALSE(buf.ReadMemory("A", std::vector<uint8_t>(whole.begin(), whole.end() - long(cut)))) << cut;
+    std::vector<uint8_t> longer = whole;
+    longer.insert(longer.end(), {7, 0, 9});  // a third record's header cut short
+    EXPECT_FALSE(buf.ReadMemory("A", longer));
+    longer.back() = 0;
+    longer.push_back(0);  // a whole third record without parameters
+    EXPECT_TRUE(buf.ReadMemory("A", longer));
+
+    ASSERT_TRUE(buf.ReadMemory("A", std::vector<uint8_t>(whole.begin(), whole.end() - 9)));
     EXPECT_FALSE(buf.IsFinish());
     buf.NextCommand();
     EXPECT_TRUE(buf.IsFinish());

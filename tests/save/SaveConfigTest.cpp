@@ -172,6 +172,30 @@ TEST_F(SaveTest, DamagedConfigFilesAreRefusedWhole) {
     EXPECT_STREQ(b.GetKidoku(0).name.data(), "START");
 }
 
+// A refused "CONFIG.SAV" is not replaced by the defaults without a word: it
+// is kept as "CONFIG.SAV.damaged" (the last one only) and the game starts
+// with the defaults. A missing file is simply a first start.
+TEST_F(SaveTest, ADamagedConfigIsKeptAside) {
+    CSaveData a;
+    ASSERT_TRUE(a.Initialize());
+    EXPECT_FALSE(testutil::Exists(SavePath("CONFIG.SAV.damaged")));
+    a.mConfig.textSpeed = 3;
+    a.mCGFlags[5] = 1;
+    ASSERT_TRUE(a.SaveConfig());
+    std::vector<uint8_t> damaged = ReadBytes(SavePath("CONFIG.SAV"));
+    damaged.pop_back();
+    for (uint8_t mark : {1, 2}) {
+        damaged[0] = mark;
+        testutil::WriteFile(SavePath("CONFIG.SAV"), damaged);
+        CSaveData b;
+        ASSERT_TRUE(b.Initialize());
+        EXPECT_EQ(b.mConfig.textSpeed, GameConfig {}.textSpeed);
+        EXPECT_EQ(b.mCGFlags[5], 0);
+        EXPECT_FALSE(testutil::Exists(SavePath("CONFIG.SAV")));
+        EXPECT_EQ(ReadBytes(SavePath("CONFIG.SAV.damaged")), damaged) << int(mark);
+    }
+}
+
 // Out-of-range settings from a file are clamped for the readers of mConfig.
 TEST_F(SaveTest, ConfigValuesAreClampedOnRead) {
     GameConfig c;
@@ -236,14 +260,15 @@ TEST_F(SaveTest, ExtendedSettingsInNovelIni) {
     EXPECT_EQ(b.mConfigEx.chars[3].voice, 1);
 
     // Hand-edited values: a speed below 1 is raised, any non-zero is true,
-    // colour numbers are bytes, a short colour keeps the defaults it lacks.
+    // colour numbers are limited to bytes, a short colour keeps the defaults
+    // it lacks.
     testutil::WriteFile(gIniPath,
                         "[ConfigEx]\r\nFrameSpeed=-4\r\nNoneEffect=7\r\n[char010]\r\ncolor=256,2\r\n"
                         "[char011]\r\ncolor=junk\r\nvoice=0x1\r\n");
     b.ReadConfigEx();
     EXPECT_EQ(b.mConfigEx.frameSpeed, 1);
     EXPECT_EQ(b.mConfigEx.noneEffect, 1);
-    EXPECT_EQ(b.mConfigEx.chars[10].PackedColor(), 0x0002FFFFu);
+    EXPECT_EQ(b.mConfigEx.chars[10].PackedColor(), 0xFF02FFFFu);
     EXPECT_EQ(b.mConfigEx.chars[11].PackedColor(), 0xFFFFFFFFu);
     EXPECT_EQ(b.mConfigEx.chars[11].voice, 0);  // "%d" reads the leading 0
 }
