@@ -360,13 +360,12 @@ TEST_F(SnrCompile, DumpOfOddFilesCompilesBackUnchanged) {
         files.emplace_back("texts", f);
     }
     {
-        snrtest::File f;  // load points, truncated tail
+        snrtest::File f;  // load points
         const uint32_t a = f.Cmd(1, Params().Num(0));
         const uint32_t b = f.Cmd(1, Params().Num(1));
         f.loadTables[0] = {a, b};
         f.loadTables[7] = {b, 3};
         f.Cmd(1, Params().Num(1));
-        f.area.insert(f.area.end(), {5, 0, 9});
         files.emplace_back("loads", f);
     }
     {
@@ -386,6 +385,14 @@ TEST_F(SnrCompile, DumpOfOddFilesCompilesBackUnchanged) {
         files.emplace_back("cut parameter", f);
     }
     for (auto& [what, f] : files) ExpectRoundTrip(f.Bytes(), what);
+
+    // A command area cut inside a record is a damaged file: the dump refuses
+    // it as the game does.
+    std::vector<uint8_t> cut = files[0].second.Bytes();
+    cut.insert(cut.end(), {5, 0, 9});
+    WriteBytes("cut.MSD", cut);
+    std::string cutDump;
+    EXPECT_FALSE(DumpFile(Path("cut.MSD"), &cutDump));
 
     std::vector<uint8_t> header = files[0].second.Bytes();
     header[16] = 7;
