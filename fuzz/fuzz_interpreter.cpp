@@ -1,0 +1,81 @@
+// libFuzzer harness for the interpreter itself: the fuzzed bytes are the
+// compiled scenario "FUZZ" of a bare game folder, run by a real main window
+// headless on the virtual clock for a bounded number of frames, with Enter
+// pressed now and then so that waiting commands move on. Parameter errors
+// close the window as in a real run; the harness then starts the next input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/File.h"
+#include "platform/Platform.h"
+#include "shell/MainWindowLocal.h"
+#include "shell/NullMainWindow.h"
+
+namespace {
+
+constexpr uint32_t kFrames = 90;
+
+// The bare game: six empty archive folders; the scenario goes into MSD.
+// Kept in memory-backed storage when there is one: every run writes the
+// settings and CONFIG.SAV at exit.
+std::string MakeGameFolder() {
+    std::string base = plat::GetPathKind("/dev/shm") == plat::PathKind::Folder ? "/dev/shm/" : "/tmp/";
+    std::string folder = plat::MakeTempFile(base, "novel-fuzz-");
+    if (folder.empty()) return {};
+    plat::RemoveFile(folder);
+    folder += ".d/";
+    plat::CreateFolder(folder);
+    for (const char* archive : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) plat::CreateFolder(folder + archive);
+    return folder;
+}
+
+void DrainMessages() {
+    plat::Message m;
+    while (plat::PeekMessage(m)) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = [] {
+        plat::Options o;
+        o.headless = true;
+        o.fixedStep = true;
+        return plat::Startup(o) ? MakeGameFolder() : std::string();
+    }();
+    if (folder.empty()) return 0;
+    if (!plat::WriteFileAtomic(folder + "MSD/FUZZ.MSD", data, size)) return 0;
+    plat::RemoveFile(folder + "SAVE/CONFIG.SAV");  // each input starts from the same state
+
+    gInstallPath = folder;
+    gIniPath = folder + "Novel.ini";
+    DrainMessages();
+    {
+        CMainWindowLocal window;
+        gpMainWindow = &window;
+        RunOptions run;
+        run.startScenario = "FUZZ";
+        run.maxFrames = int32_t(kFrames);
+        if (window.Create(run)) {
+            // The same loop as the process entry, bounded in passes as well.
+            for (uint32_t pass = 0; pass < 4 * kFrames; ++pass) {
+                plat::SetKeyState(plat::VK_RETURN, window.GetFrameCount() % 8 == 4);
+                plat::Message msg;
+                if (plat::PeekMessage(msg)) {
+                    if (msg.id == plat::WM_QUIT) break;
+                    if (msg.toWindow) window.WndProc(msg.id, msg.wParam, msg.lParam);
+                }
+                window.OnIdle();
+            }
+        }
+        plat::SetKeyState(plat::VK_RETURN, false);
+    }
+    gpMainWindow = &NullMainWindow();
+    NullMainWindow().ClearErrorLog();
+    DrainMessages();
+    return 0;
+}
