@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSaveData save;
     save.ReadConfigEx(ini);
     sink = sink + save.mConfigEx.frameSpeed;
-    if (save.mConfigEx.frameSpeed < 1 || save.mConfigEx.frameSpeed > GameConfigEx::kMaxFrameSpeed) std::abort();
+    // The settings reader keeps FrameSpeed within 1..100.
+    if (save.mConfigEx.frameSpeed < 1 || save.mConfigEx.frameSpeed > 100) std::abort();
 
     // A key written (its section named by the input, so odd names are tried
     // too) reads back; so does a key that was there before.
