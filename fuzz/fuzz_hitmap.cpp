@@ -6,25 +6,21 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzTempFolder.h"
 #include "game/Input.h"
 #include "platform/File.h"
 #include "platform/Platform.h"
 #include "resource/FileJoin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const FuzzTempFolder temp("novel-fuzz-hitmap-");
     static const std::string folder = [] {
         plat::Options o;
         o.headless = true;
         o.fixedStep = true;
-        if (!plat::Startup(o)) return std::string();
-        const std::string base = plat::GetPathKind("/dev/shm") == plat::PathKind::Folder ? "/dev/shm/" : "/tmp/";
-        std::string f = plat::MakeTempFile(base, "novel-fuzz-hitmap-");
-        if (f.empty()) return f;
-        plat::RemoveFile(f);
-        f += ".d/";
-        plat::CreateFolder(f);
-        plat::CreateFolder(f + "DATA");
-        return f;
+        if (!plat::Startup(o) || temp.Path().empty()) return std::string();
+        plat::CreateFolder(temp.Path() + "DATA");
+        return temp.Path();
     }();
     if (folder.empty() || !plat::WriteFileAtomic(folder + "DATA/MAP.BMP", data, size)) return 0;
     CFileJoin join;

@@ -8,15 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzTempFolder.h"
 #include "platform/File.h"
 #include "platform/Profile.h"
 #include "save/SaveData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        const std::string base = plat::GetPathKind("/dev/shm") == plat::PathKind::Folder ? "/dev/shm/" : "/tmp/";
-        return plat::MakeTempFile(base, "novel-fuzz-ini-");
-    }();
+    static const FuzzTempFolder temp("novel-fuzz-ini-");
+    static const std::string path = temp.Path().empty() ? std::string() : temp.Path() + "Novel.ini";
     if (path.empty() || !plat::WriteFileAtomic(path, data, size)) return 0;
 
     plat::Profile ini;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzTempFolder.h"
 #include "platform/File.h"
 #include "platform/Platform.h"
 #include "shell/MainWindowLocal.h"
@@ -19,17 +20,12 @@ namespace {
 constexpr uint32_t kFrames = 90;
 
 // The bare game: six empty archive folders; the scenario goes into MSD.
-// Kept in memory-backed storage when there is one: every run writes the
-// settings and CONFIG.SAV at exit.
-std::string MakeGameFolder() {
-    std::string base = plat::GetPathKind("/dev/shm") == plat::PathKind::Folder ? "/dev/shm/" : "/tmp/";
-    std::string folder = plat::MakeTempFile(base, "novel-fuzz-");
-    if (folder.empty()) return {};
-    plat::RemoveFile(folder);
-    folder += ".d/";
-    plat::CreateFolder(folder);
-    for (const char* archive : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) plat::CreateFolder(folder + archive);
-    return folder;
+// Every run writes the settings and CONFIG.SAV at exit, so the folder is in
+// memory-backed storage when there is some.
+std::string MakeGameFolder(const FuzzTempFolder& temp) {
+    if (temp.Path().empty()) return {};
+    for (const char* archive : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE"}) plat::CreateFolder(temp.Path() + archive);
+    return temp.Path();
 }
 
 void DrainMessages() {
@@ -41,11 +37,12 @@ void DrainMessages() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const FuzzTempFolder temp("novel-fuzz-game-");
     static const std::string folder = [] {
         plat::Options o;
         o.headless = true;
         o.fixedStep = true;
-        return plat::Startup(o) ? MakeGameFolder() : std::string();
+        return plat::Startup(o) ? MakeGameFolder(temp) : std::string();
     }();
     if (folder.empty()) return 0;
     if (!plat::WriteFileAtomic(folder + "MSD/FUZZ.MSD", data, size)) return 0;

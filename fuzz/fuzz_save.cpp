@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzTempFolder.h"
 #include "platform/File.h"
 #include "save/SaveData.h"
 #include "shell/MainWindowLocal.h"
@@ -33,14 +34,11 @@ bool Fresh(CSaveData& save) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const FuzzTempFolder temp("novel-fuzz-save-");
     static const bool ready = [] {
-        std::string folder = plat::MakeTempFile("/tmp/", "novel-fuzz-save-");
-        if (folder.empty()) return false;
-        plat::RemoveFile(folder);
-        folder += ".d/";
-        gInstallPath = folder;  // no SAVE folder inside: every start has defaults
-        gIniPath = folder + "Novel.ini";
-        return plat::CreateFolder(folder);
+        gInstallPath = temp.Path();  // no SAVE folder inside: every start has defaults
+        gIniPath = temp.Path() + "Novel.ini";
+        return !temp.Path().empty();
     }();
     if (!ready || size < 1) return 0;
     const bool config = data[0] & 1;
