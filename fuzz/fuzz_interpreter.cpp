@@ -1,5 +1,6 @@
 // libFuzzer harness for the interpreter itself: the fuzzed bytes are the
-// compiled scenario "FUZZ" of a bare game folder, run by a real main window
+// compiled scenario "START" of a bare game folder (the first scenario the
+// game reads), run by a real main window
 // headless on the virtual clock for a bounded number of frames, with Enter
 // pressed now and then so that waiting commands move on. Parameter errors
 // close the window as in a real run; the harness then starts the next input.
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return plat::Startup(o) ? MakeGameFolder(temp) : std::string();
     }();
     if (folder.empty()) return 0;
-    if (!plat::WriteFileAtomic(folder + "MSD/FUZZ.MSD", data, size)) return 0;
+    if (!plat::WriteFileAtomic(folder + "MSD/START.MSD", data, size)) return 0;
     plat::RemoveFile(folder + "SAVE/CONFIG.SAV");  // each input starts from the same state
 
     gInstallPath = folder;
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMainWindowLocal window;
         gpMainWindow = &window;
         RunOptions run;
-        run.startScenario = "FUZZ";
+        run.startScenario = "START";
         run.maxFrames = int32_t(kFrames);
         if (window.Create(run)) {
             // The same loop as the process entry, bounded in passes as well.
