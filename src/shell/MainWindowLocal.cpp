@@ -339,7 +339,7 @@ void CMainWindowLocal::OnIdle() {
             // This frame moves and draws nothing.
             mpBackBuffer->Present();
             const uint32_t spent = plat::Now() - mLastTime;
-            if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+            if (ShouldWaitForNextFrame() && spent < 30) plat::WaitMessage(30 - spent);
             return;
         }
         mpBackBuffer->BeginFrame();
@@ -366,7 +366,17 @@ void CMainWindowLocal::OnIdle() {
     }
 
     const uint32_t spent = plat::Now() - mLastTime;
-    if (!IsMovieShown() && spent < 30) plat::WaitMessage(30 - spent);
+    if (ShouldWaitForNextFrame() && spent < 30) plat::WaitMessage(30 - spent);
+}
+
+// A movie paces the loop itself in real time (its Draw waits for the next
+// frame). On the virtual clock nothing else moves time on, so every frame
+// still waits out its period: without that the clock would stand still
+// while a movie plays, and with it every timer, such as the input's dead
+// time after start-up that keeps a skip key from reaching the movie.
+bool CMainWindowLocal::ShouldWaitForNextFrame() const {
+    Trace("CMainWindow::ShouldWaitForNextFrame");
+    return !IsMovieShown() || plat::IsVirtualClock();
 }
 
 // The music player sits below the save data, so the frame hands it the

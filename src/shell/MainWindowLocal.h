@@ -86,6 +86,7 @@ public:
     void CloseWindow(bool force) override;
     bool IsForceClose() const override { return mForceClose; }
     uint32_t GetFrameCount() const override { return mFrameCount; }
+    bool ShouldWaitForNextFrame() const;
     bool IsMovieShown() const override;
     bool HasSoundDevice() const override { return mpDSound != nullptr; }
     // The sound device; null when it could not be opened.

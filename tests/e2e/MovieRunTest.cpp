@@ -95,3 +95,22 @@ TEST(MovieRunTest, OpeningFramesFollowTheVirtualClockAndTheStoryGoesOn) {
     for (int f : kShotFrames) expected.push_back(30 * (f - 44) / 40);
     EXPECT_EQ(runs[0], expected);
 }
+
+// The title's opening on the virtual clock: it plays until a skip key, and
+// Esc ends it (the clock keeps running while a movie is shown, so the input
+// leaves its start-up dead time as in real time).
+TEST(MovieRunTest, TheTitleOpeningPlaysUntilEscSkipsIt) {
+    testutil::TempDir dir;
+    const std::string game = MakeGame(dir);
+    const std::string input = dir / "esc.txt";
+    testutil::WriteFile(input, "100 key ESCAPE down\n105 key ESCAPE up\n");
+    struct Case { bool esc; bool movieShown; } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        const std::string shot = dir / (c.esc ? "esc.png" : "plain.png");
+        const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
+                                     " --headless --fixed-step --frames 322" + (c.esc ? " --input " + Quote(input) : "") +
+                                     " --screenshot 320:" + Quote(shot));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ShotFrame(shot) >= 0, c.movieShown) << (c.esc ? "with Esc" : "without Esc");
+    }
+}
