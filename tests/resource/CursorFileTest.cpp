@@ -13,7 +13,7 @@
 namespace {
 
 // A w × h picture: opaque red left half, transparent right half, one
-// half-transparent green pixel at (1, 0).
+// half-transparent green pixel at (1, 0) when the picture has one.
 CursorImage Picture(int w, int h, int hotX, int hotY) {
     CursorImage c;
     c.width = w;
@@ -23,7 +23,7 @@ CursorImage Picture(int w, int h, int hotX, int hotY) {
     c.pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.pixels[size_t(y) * size_t(w) + size_t(x)] = x < w / 2 ? 0xFFFF0000u : 0;
-    c.pixels[1] = 0x8000FF00u;
+    if (c.pixels.size() > 1) c.pixels[1] = 0x8000FF00u;  // a 1 x 1 picture has no second pixel
     return c;
 }
 
