@@ -238,7 +238,8 @@ bool WriteParts(const std::string& dir) {
 }
 
 bool WriteMusicTitles(const std::string& dir) {
-    const char* titles[] = {"灯台の灯", "昼の岬", "夜の海"};
+    // Piece 0 is the title music, then the story's pieces in OMAKE.txt's order.
+    const char* titles[] = {"夜のワルツ", "灯台の灯", "昼の岬", "夜の海"};
     constexpr int W = 280, H = 30;
     Canvas c(W, H * int(std::size(titles)));
     std::vector<mgd::Element> el;
