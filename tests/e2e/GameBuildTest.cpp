@@ -42,6 +42,8 @@ void MakeSource(const testutil::TempDir& dir) {
     testutil::WriteFile(src + "se/click.ogg", std::string("OggS click"));
     testutil::MakeDir(src + "data");
     testutil::WriteFile(src + "data/HIT.DAT", std::string("hit"));
+    testutil::MakeDir(src + "movies");
+    testutil::WriteFile(src + "movies/OP.mpg", std::string("movie"));
 }
 
 std::string List(const std::string& archive) {
@@ -77,7 +79,8 @@ TEST(GameBuild, MakesTheSixArchivesAndSettingsOnly) {
     EXPECT_EQ(List(game + "MSD"), "START.MAP START.MSD ");
     EXPECT_EQ(List(game + "BGM"), "m01.OGG ");
     EXPECT_EQ(List(game + "SE"), "click.OGG ");
-    EXPECT_EQ(List(game + "DATA"), "HIT.DAT ");
+    // Movies go where the game reads them: DATA, with the pictures of layers.
+    EXPECT_EQ(List(game + "DATA"), "HIT.DAT OP.mpg ");
     EXPECT_EQ(testutil::ReadFile(game + "Novel.ini"), "[MainWindow]\nDebugWndAttach=0\n[ConfigEx]\nAltAndEnter=1\n");
     EXPECT_EQ(r.err, "");
     // The element list made two elements; the picture is the engine's to read.

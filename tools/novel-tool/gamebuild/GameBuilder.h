@@ -8,7 +8,7 @@
 //   pictures/*.png        pictures, stored as NAME.MGD (MGD); NAME.txt beside
 //                         one lists its sprite elements
 //   pictures/*.mgd        ready pictures, stored as they are (MGD)
-//   movies/*.mpg          movies (MGD)
+//   movies/*.mpg          movies (DATA)
 //   bgm/ se/ voice/*.ogg  music, sound effects, voices (BGM, SE, VOICE)
 //   data/*                hit maps, cursors and other data files (DATA)
 //

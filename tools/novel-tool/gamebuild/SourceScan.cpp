@@ -149,7 +149,8 @@ std::vector<Item> ScanSources(const std::string& source, const std::vector<std::
     for (const fs::path& p : FilesOf(root / "movies", "movies/", errors)) {
         const std::string shown = "movies/" + p.filename().string();
         if (Ext(p) != ".MPG") errors.push_back(shown + ": movies are MPEG-1 files named .mpg");
-        else scan.Add({kMgd, p.filename().string(), ItemKind::kCopy, p.string(), "", shown});
+        // The game reads movies from the DATA archive (the movie screen and movie pictures alike).
+        else scan.Add({kData, p.filename().string(), ItemKind::kCopy, p.string(), "", shown});
     }
 
     const struct {
