@@ -114,3 +114,49 @@ TEST(MovieRunTest, TheTitleOpeningPlaysUntilEscSkipsIt) {
         EXPECT_EQ(ShotFrame(shot) >= 0, c.movieShown) << (c.esc ? "with Esc" : "without Esc");
     }
 }
+
+// A game quick-saved in the demo's movie scene (its layer movie looping) and
+// quick-loaded, in the same run and after a restart: the loaded scene plays
+// on through its lines to MOVIE, the opening plays to its end, and the story
+// goes on after it to its END (the title), instead of loading the slot again
+// when the scene comes back from the movie screen.
+TEST(MovieRunTest, ASceneLoadedFromASavePlaysItsMovieAndGoesOn) {
+    testutil::TempDir dir;
+    const std::string game = e2e::CopyDemoGame(dir);
+    // The message window's quick buttons (MESWND.txt) and a spot that advances the story.
+    const std::string qsave = "move 702 484", qload = "move 702 503", story = "move 210 370";
+    auto click = [](int frame, const std::string& move) {
+        return std::to_string(frame) + " " + move + "\n" + std::to_string(frame + 3) + " key LBUTTON down\n" +
+               std::to_string(frame + 5) + " key LBUTTON up\n";
+    };
+    // The first line waits from frame 90. Saved there (first run only), one
+    // line on, loaded at 180: the first line waits again by 300; four lines
+    // to MOVIE, which plays from about frame 500 to 900; the line after it
+    // waits by 1100, and its click ends the scene.
+    auto script = [&](bool save) {
+        std::string s = "10 " + story + "\n";
+        if (save) s += click(100, qsave);
+        s += click(125, story) + click(180, qload) + "200 " + story + "\n";
+        for (int f : {317, 357, 397, 437, 1117}) s += click(f, story);
+        return s;
+    };
+    struct Case { const char* name; bool save; } cases[] = {{"same run", true}, {"after a restart", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = dir / "in.txt", during = dir / "during.png", later = dir / "later.png",
+                          end = dir / "end.png";
+        testutil::WriteFile(input, script(c.save));
+        const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
+                                     " --headless --fixed-step --frames 1260 --start-scenario MOVIES --input " +
+                                     Quote(input) + " --screenshot 600:" + Quote(during) + " --screenshot 800:" +
+                                     Quote(later) + " --screenshot 1250:" + Quote(end));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(testutil::Exists(game + "SAVE/GAME00.SAV"));
+        // The opening fills the window and moves on.
+        const int shown = ShotFrame(during);
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(ShotFrame(later), shown);
+        EXPECT_TRUE(e2e::MatchesReference(end, "story_back_to_title"));
+    }
+}
