@@ -1,6 +1,7 @@
 #include "e2e/E2eUtil.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -104,6 +105,17 @@ std::string CopyDemoGame(const testutil::TempDir& dir) {
         if (!std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i])) ++differing;
     if (differing == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " pixels of " << pathA << " differ from " << pathB;
+}
+
+std::vector<uint8_t> ShotArea(const std::string& path, int left, int top, int right, int bottom) {
+    Picture p;
+    std::vector<uint8_t> out;
+    if (!Load(path, p) || left < 0 || top < 0 || right > p.width || bottom > p.height || left >= right) return out;
+    for (int y = top; y < bottom; ++y) {
+        const auto row = p.rgba.begin() + (std::ptrdiff_t(y) * p.width + left) * 4;
+        out.insert(out.end(), row, row + std::ptrdiff_t(right - left) * 4);
+    }
+    return out;
 }
 
 }  // namespace e2e

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TestUtil.h"
 
@@ -27,5 +29,9 @@ std::string CopyDemoGame(const testutil::TempDir& dir);
 // Whether two screenshots of this run are the same picture, pixel for pixel;
 // the failure gives the count of differing pixels.
 ::testing::AssertionResult SamePicture(const std::string& pathA, const std::string& pathB);
+
+// The RGBA bytes of the rectangle [left, right) x [top, bottom) of a
+// screenshot, row by row; empty when the picture cannot be read or is smaller.
+std::vector<uint8_t> ShotArea(const std::string& path, int left, int top, int right, int bottom);
 
 }  // namespace e2e
