@@ -32,6 +32,8 @@ public:
     virtual bool SetFullScreen(bool full) = 0;
     virtual void Present(const uint32_t* pixels, int width, int height,
                          const std::vector<Rect>& rects) = 0;
+    // The present path the window took (a static text).
+    virtual const char* PresentPathName() = 0;
     virtual CursorHandle LoadSystemCursor(int id) = 0;
     virtual CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) = 0;
     virtual void ShowCursor(CursorHandle cursor) = 0;

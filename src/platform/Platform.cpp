@@ -334,12 +334,23 @@ bool SetFullScreen(bool full) { return Back().SetFullScreen(full); }
 
 namespace {
 std::atomic<uint64_t> gPresentCount{0};
-}
+std::atomic<uint64_t> gPresentedPixels{0};
+PresentSettings gPresentSettings;
+}  // namespace
 void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects) {
+    uint64_t area = 0;
+    for (const Rect& r : rects)
+        if (r.right > r.left && r.bottom > r.top) area += uint64_t(r.right - r.left) * uint64_t(r.bottom - r.top);
+    if (area == 0) return;  // nothing changed: the window keeps what it shows
     ++gPresentCount;
+    gPresentedPixels += area;
     Back().Present(pixels, width, height, rects);
 }
 uint64_t PresentCount() { return gPresentCount.load(); }
+uint64_t PresentedPixelCount() { return gPresentedPixels.load(); }
+void SetPresentSettings(const PresentSettings& settings) { gPresentSettings = settings; }
+const PresentSettings& GetPresentSettings() { return gPresentSettings; }
+const char* PresentPathName() { return gBackend ? gBackend->PresentPathName() : "none"; }
 
 CursorHandle LoadSystemCursor(int id) { return Back().LoadSystemCursor(id); }
 CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) {

@@ -66,7 +66,9 @@ int KeyFromName(const std::string& name);
 
 // True while the key (or mouse button) is held.
 bool KeyState(int vk);
-// Cursor position in client coordinates (may lie outside 0..799 / 0..599).
+// Cursor position in client (picture) coordinates. Over a bar around the
+// scaled picture or beyond the window it lies outside: below 0 or above
+// 800 / 600.
 void CursorPos(int& x, int& y);
 // Whether the desktop swaps the left and right mouse buttons. Always false
 // here: no desktop tells us.
@@ -128,10 +130,29 @@ void MoveMainWindow(int x, int y);
 bool IsMainWindowMinimized();
 // Switches between the 800 × 600 full-screen mode and the window. False when refused.
 bool SetFullScreen(bool full);
-// Copies the listed rectangles of a 32-bit top-down BGRA picture to the window.
+// Copies the listed rectangles of a 32-bit top-down BGRA picture to the window
+// (alpha ignored), scaled into the window with its aspect kept.
 void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects);
-// Counters the null backend keeps (tests look at them).
+// Presents so far that carried at least one rectangle, and the picture pixels
+// they covered (tests and benches look at them).
 uint64_t PresentCount();
+uint64_t PresentedPixelCount();
+
+// How the picture reaches the screen. Set before CreateMainWindow; the
+// scaling filter may change at any time.
+enum class PresentPath {
+    Auto,         // accelerated when the display has hardware acceleration
+    Framebuffer,  // the window system's plain framebuffer, scaled on the CPU
+    Accelerated,  // a texture updated by dirty rectangles, scaled by the GPU
+};
+struct PresentSettings {
+    PresentPath path = PresentPath::Auto;
+    bool smooth = true;  // linear scaling; false: nearest (sharp pixels)
+};
+void SetPresentSettings(const PresentSettings& settings);
+const PresentSettings& GetPresentSettings();
+// The path the window took, for the trace: a static text.
+const char* PresentPathName();
 
 // ---- cursors -----------------------------------------------------------------
 using CursorHandle = intptr_t;  // 0: none

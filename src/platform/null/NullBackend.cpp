@@ -41,6 +41,7 @@ public:
     }
     bool SetFullScreen(bool) override { return true; }
     void Present(const uint32_t*, int, int, const std::vector<Rect>&) override {}
+    const char* PresentPathName() override { return "none (headless)"; }
     CursorHandle LoadSystemCursor(int id) override { return CursorHandle(id + 1); }
     CursorHandle CreateColorCursor(const uint32_t*, int, int, int, int) override { return CursorHandle(0x10000 + ++mCursors); }
     void ShowCursor(CursorHandle) override {}

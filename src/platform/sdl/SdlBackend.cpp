@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/Backend.h"
+#include "platform/Viewport.h"
+#include "platform/sdl/SdlPresent.h"
 
 namespace plat {
 namespace {
@@ -98,6 +100,7 @@ public:
             std::fprintf(stderr, "window: %s\n", SDL_GetError());
             return false;
         }
+        mPresenter = ChoosePresenter(mWindow, GetPresentSettings().path);
         return true;
     }
     bool HasWindow() override { return mWindow != nullptr; }
@@ -117,6 +120,7 @@ public:
         return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
     }
     void DestroyWindow() override {
+        mPresenter.reset();
         if (mWindow) SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
     }
@@ -140,23 +144,12 @@ public:
     }
 
     void Present(const uint32_t* pixels, int width, int height, const std::vector<Rect>& rects) override {
-        if (!mWindow || rects.empty()) return;
-        SDL_Surface* dst = SDL_GetWindowSurface(mWindow);
-        if (!dst) return;
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_BGRA32);
-        if (!src) return;
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        std::vector<SDL_Rect> out;
-        for (const Rect& r : rects) {
-            SDL_Rect sr {r.left, r.top, r.right - r.left, r.bottom - r.top};
-            SDL_Rect dr = sr;
-            SDL_BlitSurface(src, &sr, dst, &dr);
-            out.push_back(sr);
-        }
-        SDL_FreeSurface(src);
-        SDL_UpdateWindowSurfaceRects(mWindow, out.data(), int(out.size()));
+        if (!mWindow || !mPresenter || rects.empty()) return;
+        mPictureWidth = width;
+        mPictureHeight = height;
+        mPresenter->Present(pixels, width, height, rects, GetPresentSettings().smooth);
     }
+    const char* PresentPathName() override { return mPresenter ? mPresenter->Name() : "Present path: none"; }
 
     CursorHandle LoadSystemCursor(int id) override {
         static const SDL_SystemCursor kMap[16] = {
@@ -221,7 +214,9 @@ private:
                         PostMessage(WM_ACTIVATEAPP, 0);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED: PostMessage(WM_ACTIVATE, intptr_t(0x10000)); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_EXPOSED:
+                        if (mPresenter) mPresenter->Invalidate();
                         PostMessage(WM_ERASEBKGND);
                         PostMessage(WM_PAINT);
                         break;
@@ -244,13 +239,13 @@ private:
                 if (c >= 0x20 && c < 0x80) PostMessage(WM_CHAR, c);
                 break;
             }
-            case SDL_MOUSEMOTION: SetCursorPos(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEMOTION: SetCursorFromWindow(e.motion.x, e.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int vk = e.button.button == SDL_BUTTON_LEFT ? VK_LBUTTON
                        : e.button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
                        : e.button.button == SDL_BUTTON_MIDDLE ? VK_MBUTTON : 0;
-                SetCursorPos(e.button.x, e.button.y);
+                SetCursorFromWindow(e.button.x, e.button.y);
                 if (vk) SetKeyState(vk, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
@@ -267,6 +262,32 @@ private:
         }
     }
 
+    // Window (event) coordinates to picture coordinates through the same fit
+    // the presenter draws with; bars and outside map outside the picture.
+    void SetCursorFromWindow(int wx, int wy) {
+        int ww = 0, wh = 0;
+        if (mWindow) SDL_GetWindowSize(mWindow, &ww, &wh);
+        int x = wx, y = wy;
+        if (ww > 0 && wh > 0) Viewport::Fit(mPictureWidth, mPictureHeight, ww, wh).WindowToPicture(wx, wy, x, y);
+        SetCursorPos(x, y);
+    }
+
+    static std::unique_ptr<SdlPresenter> ChoosePresenter(SDL_Window* window, PresentPath path) {
+        if (path == PresentPath::Accelerated) {
+            if (auto p = MakeAcceleratedPresenter(window, false)) return p;
+            return MakeFramebufferPresenter(window, "Present path: plain framebuffer (no renderer available)");
+        }
+        if (path == PresentPath::Auto && HasGpuDevice()) {
+            if (auto p = MakeAcceleratedPresenter(window, true)) return p;
+            return MakeFramebufferPresenter(window, "Present path: plain framebuffer (software renderer only)");
+        }
+        return MakeFramebufferPresenter(window, path == PresentPath::Framebuffer
+                                                    ? "Present path: plain framebuffer (by setting)"
+                                                    : "Present path: plain framebuffer (no display acceleration)");
+    }
+
+    int mPictureWidth = 800, mPictureHeight = 600;  // of the last present
+    std::unique_ptr<SdlPresenter> mPresenter;
     bool mInit = false;
     uint32_t mWakeEvent = 0;
     SDL_Window* mWindow = nullptr;

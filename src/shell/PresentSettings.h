@@ -1,0 +1,11 @@
+#pragma once
+// The presentation settings of "Novel.ini" section "MainWindow":
+//   Scaling=sharp|smooth            nearest or linear scaling of the picture
+//   Present=auto|framebuffer|accelerated   how frames reach the screen
+// Unknown values keep the defaults (smooth, auto).
+
+#include <string>
+
+#include "platform/Platform.h"
+
+plat::PresentSettings ReadPresentSettings(const std::string& iniPath);
