@@ -31,6 +31,7 @@ void PrintHelp() {
         "                          after the last one of --frames writes nothing (warned)\n"
         "  --audio-out FILE.wav    play sound into a WAV file instead of the sound card\n"
         "  --start-scenario NAME   start a scenario screen on NAME instead of the title screen\n"
+        "  --profile-startup       print the milliseconds of each start-up step and of the first pictures\n"
         "  --help                  this text\n");
     // The key names scripted input understands.
     std::string line = "key names for --input:";
@@ -115,6 +116,12 @@ int main(int argc, char** argv) {
             args.run.audioOut = next("a file");
         } else if (a == "--start-scenario") {
             args.run.startScenario = next("a scenario name");
+        } else if (a == "--profile-startup") {
+            args.run.profileStartup = true;
+        } else if (a == "--full-redraw") {  // test aid: no dirty-rectangle savings
+            args.run.fullRedraw = true;
+        } else if (a == "--frame-digests") {  // test aid: one digest line per frame
+            args.run.frameDigests = next("a file");
         } else if (a == "--fault-at-frame") {  // test aid: a deliberate fault in that frame
             if (!ParseUint(next("a number"), 1L << 30, n)) return 2;
             args.run.faultFrame = uint32_t(n);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image/DIBImage.h"
+#include "image/PixelRows.h"
 #include "base/ByteIO.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
@@ -82,6 +83,9 @@ void CDIBOverlap::Release() {
     mAngle.fill(0.0f);
     mIndex = 0;
     mType = kNone;
+    mReportedWhole = false;
+    mDrawn = false;
+    mDiffKnown = false;
 }
 
 CDIBSprite* CDIBOverlap::ReadPicture(const std::string& name) {
@@ -203,9 +207,16 @@ void CDIBOverlap::StepEffect(int32_t moveTime) {
     }
 }
 
-void CDIBOverlap::Draw(CDIBImage* target) {
+void CDIBOverlap::Draw(CDIBImage* target, const std::vector<plat::Rect>* limit) {
     Trace("CDIBOverlap::Draw");
     if (!mActive || !target) return;
+    // Into the back buffer (the draw given a limit) the first frame is drawn
+    // whole whatever the limit; once the whole picture was also reported
+    // dirty, later frames build on it.
+    if (limit && !mDrawn) {
+        limit = nullptr;
+        mDrawn = mReportedWhole;
+    }
     // The last frame of every effect is the end picture unchanged.
     if (mElapsed >= mDuration) {
         CopyTo(target);
@@ -213,7 +224,7 @@ void CDIBOverlap::Draw(CDIBImage* target) {
     }
     switch (mType) {
         case kBlt: DrawBlt(target); break;
-        case kFade: DrawFade(target); break;
+        case kFade: DrawFade(target, limit); break;
         case kAlpha: DrawAlpha(target); break;
         case kWipe: DrawWipe(target); break;
         case kRotate: DrawRotate(target); break;
@@ -229,6 +240,48 @@ void CDIBOverlap::Draw(CDIBImage* target) {
         case kBlur: DrawBlur(target); break;
         default: break;
     }
+}
+
+plat::Rect CDIBOverlap::ChangedBounds() {
+    Trace("CDIBOverlap::ChangedBounds");
+    const plat::Rect whole {0, 0, 800, 600};
+    if (!mDrawn) mReportedWhole = true;
+    if (!mActive || mType != kFade || !mDrawn || mElapsed >= mDuration) return whole;
+    return DiffBounds();
+}
+
+void CDIBOverlap::PicturesChanged() {
+    Trace("CDIBOverlap::PicturesChanged");
+    mReportedWhole = false;
+    mDrawn = false;
+    mDiffKnown = false;
+}
+
+plat::Rect CDIBOverlap::DiffBounds() {
+    Trace("CDIBOverlap::DiffBounds");
+    if (mDiffKnown) return mDiff;
+    int w = 0, h = 0;
+    mDiff = {};
+    if (mpFromImage && mpToImage && mpFromImage->GetBits() && mpToImage->GetBits()) {
+        w = std::min(mpFromImage->GetWidth(), mpToImage->GetWidth());
+        h = std::min(mpFromImage->GetHeight(), mpToImage->GetHeight());
+    }
+    int left = w, right = 0, top = h, bottom = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* f = mpFromImage->GetBits() + size_t(y) * size_t(mpFromImage->GetWidth());
+        const uint32_t* e = mpToImage->GetBits() + size_t(y) * size_t(mpToImage->GetWidth());
+        if (std::memcmp(f, e, size_t(w) * 4) == 0) continue;
+        int l = 0, r = w;
+        while (f[l] == e[l]) ++l;
+        while (f[r - 1] == e[r - 1]) --r;
+        left = std::min(left, l);
+        right = std::max(right, r);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (right > left && bottom > top) mDiff = {left, top, right, bottom};
+    mDiffKnown = true;
+    return mDiff;
 }
 
 void CDIBOverlap::CopyTo(CDIBImage* target) {
@@ -258,16 +311,10 @@ void CDIBOverlap::InitFade(CDIBImage* from, CDIBImage* to, int32_t time) {
 
 void FadeRow(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t) {
     Trace("FadeRow");
-    const uint32_t s = 255 - t;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t a = f[i], b = e[i];
-        const uint32_t rb = (((a & 0x00FF00FFu) * s + (b & 0x00FF00FFu) * t) >> 8) & 0x00FF00FFu;
-        const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * s + ((b >> 8) & 0x00FF00FFu) * t) & 0xFF00FF00u;
-        d[i] = rb | ag;
-    }
+    pix::Rows().fade(d, f, e, n, t);
 }
 
-void CDIBOverlap::DrawFade(CDIBImage* target) {
+void CDIBOverlap::DrawFade(CDIBImage* target, const std::vector<plat::Rect>* limit) {
     Trace("CDIBOverlap::DrawFade");
     // A time of 0 shows the end picture at once rather than dividing by it.
     const int32_t t = mDuration > 0 ? int32_t(int64_t(mElapsed) * 255 / mDuration) : 255;
@@ -279,8 +326,21 @@ void CDIBOverlap::DrawFade(CDIBImage* target) {
     // The three pictures are 800 x 600; anything else is limited to the common part.
     const int w = std::min({mpFromImage->GetWidth(), mpToImage->GetWidth(), target->GetWidth()});
     const int h = std::min({mpFromImage->GetHeight(), mpToImage->GetHeight(), target->GetHeight()});
-    for (int y = 0; y < h; ++y)
-        FadeRow(target->GetBits() + size_t(y) * size_t(target->GetWidth()),
-                mpFromImage->GetBits() + size_t(y) * size_t(mpFromImage->GetWidth()),
-                mpToImage->GetBits() + size_t(y) * size_t(mpToImage->GetWidth()), w, uint32_t(std::max(t, 0)));
+    const auto rows = pix::Rows().fade;
+    const auto fadeRect = [&](int l, int top, int r, int bottom) {
+        l = std::max(l, 0);
+        top = std::max(top, 0);
+        r = std::min(r, w);
+        bottom = std::min(bottom, h);
+        for (int y = top; y < bottom; ++y)
+            rows(target->GetBits() + size_t(y) * size_t(target->GetWidth()) + size_t(l),
+                 mpFromImage->GetBits() + size_t(y) * size_t(mpFromImage->GetWidth()) + size_t(l),
+                 mpToImage->GetBits() + size_t(y) * size_t(mpToImage->GetWidth()) + size_t(l), r - l,
+                 uint32_t(std::max(t, 0)));
+    };
+    if (limit) {
+        for (const plat::Rect& r : *limit) fadeRect(r.left, r.top, r.right, r.bottom);
+    } else {
+        fadeRect(0, 0, w, h);
+    }
 }

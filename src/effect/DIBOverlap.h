@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "image/VertexSet.h"
+#include "platform/Platform.h"
 
 class CDIBImage;
 class CDIBSprite;
@@ -121,8 +122,20 @@ public:
     // Advances by the move time; the frame for elapsed = duration is drawn
     // once, the call after it ends the effect.
     void Move(int32_t moveTime);
-    // The current frame into the target (nothing while inactive).
-    void Draw(CDIBImage* target);
+    // The current frame into the target (nothing while inactive). With
+    // `limit` (the back buffer's dirty list, exclusive edges) an effect that
+    // can redraws only those rectangles: the caller promises the target still
+    // holds the previous frame of this effect everywhere else.
+    void Draw(CDIBImage* target, const std::vector<plat::Rect>* limit = nullptr);
+    // The part of the picture whose value this frame changes from the one
+    // drawn before (exclusive edges), for the back buffer's dirty region: the
+    // whole picture, except for a fade after its first frame, where pixels
+    // equal in both pictures keep their value and only the box around the
+    // differing ones changes. Call after Move.
+    plat::Rect ChangedBounds();
+    // The start or end picture changed under the running effect: the next
+    // frame is redrawn whole and the differing box found again.
+    void PicturesChanged();
 
     bool IsActive() const { return mActive != 0; }
     // Finish at once: the next Move jumps to the end state.
@@ -157,7 +170,9 @@ protected:
     void BlendTo(CDIBImage* target);
 
     void DrawBlt(CDIBImage* target);
-    void DrawFade(CDIBImage* target);
+    void DrawFade(CDIBImage* target, const std::vector<plat::Rect>* limit);
+    // The box around the pixels where the start and end pictures differ.
+    plat::Rect DiffBounds();
     void DrawAlpha(CDIBImage* target);
     void DrawWipe(CDIBImage* target);
     void DrawRotate(CDIBImage* target);
@@ -202,9 +217,12 @@ protected:
     std::array<int32_t, 4> mArg {};  // the effect's parameters (mode, counts, times)
     std::array<float, 4> mAngle {};  // Rotate: the screen corners' angles
     int32_t mIndex = 0;         // Blur: current page; RotDoor and Film: which picture
+    bool mReportedWhole = false;  // ChangedBounds has reported the whole picture
+    bool mDrawn = false;          // and a whole frame was drawn into the back buffer after that
+    bool mDiffKnown = false;
+    plat::Rect mDiff;           // DiffBounds, kept while the pictures stay as they are
 };
 
 // The cross-fade of one row: d = (f * (255 - t) + e * t) >> 8 in each of the
-// four channels, t in 0..254. Two channels per multiply: each sum stays below
-// 2^16 because the weights add up to 255.
+// four channels, t in 0..254, on the surface's vector rows.
 void FadeRow(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t);

@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "image/DIBImage.h"
+#include "image/PixelOps.h"
+#include "image/PixelRows.h"
 #include "image/Vector.h"
 #include "resource/DIBSprite.h"
 #include "effect/DIBOverlap.h"
@@ -15,14 +17,8 @@
 
 namespace {
 
-uint32_t Ch(uint32_t p, int c) { return (p >> (8 * c)) & 255u; }
-
 // (a * wa + b * wb) / 255 per colour channel, alpha 255.
-uint32_t Mix255(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
-    uint32_t r = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) r |= ((Ch(a, c) * wa + Ch(b, c) * wb) / 255) << (8 * c);
-    return r;
-}
+uint32_t Mix255(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) { return pix::MixPixel(a, b, wa, wb); }
 
 }  // namespace
 
@@ -220,14 +216,13 @@ void CDIBOverlap::DrawLensFlare(CDIBImage* target) {
         uint32_t* out = target->GetBits() + size_t(y) * size_t(W);
         const uint32_t* a = mpFromImage->GetBits() + size_t(y) * size_t(mpFromImage->GetWidth());
         const uint32_t* b = mpToImage->GetBits() + size_t(y) * size_t(mpToImage->GetWidth());
-        if (flash < 0) {
-            for (int i = 0; i < w; ++i) out[i] = Mix255(a[i], b[i], 255 - f, f);
-        } else {
+        // The cross-fade of the two pictures on the vector rows, then the flash over it.
+        pix::Rows().mix(out, a, b, w, 255 - f, f);
+        if (flash >= 0) {
             const uint32_t* ov = mpPicture->GetBits() + size_t(y) * size_t(mpPicture->GetWidth()) + size_t(o.x);
             for (int i = 0; i < w; ++i) {
-                const uint32_t bg = Mix255(a[i], b[i], 255 - f, f);
                 const uint32_t t = std::min<uint32_t>(((ov[i] >> 24) + uint32_t(flash)) >> 1, 255);
-                out[i] = Mix255(bg, ov[i], 255 - t, t);
+                out[i] = Mix255(out[i], ov[i], 255 - t, t);
             }
         }
     }

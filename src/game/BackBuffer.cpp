@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Trace.h"
+#include "image/PixelRows.h"
 
 CBackBuffer::CBackBuffer() { Trace("CBackBuffer::CBackBuffer"); }
 
@@ -82,8 +83,15 @@ void CBackBuffer::Present() {
     plat::Region both = mRegion[0];
     both.Union(mRegion[1]);
     both.Intersect(0, 0, kWidth, kHeight);
-    // The window ignores alpha; clearing it keeps the picture identical to what
-    // the classic presentation produced.
-    mpImage->FillAlpha(0);
-    plat::Present(mpImage->GetBits(), kWidth, kHeight, both.Rects());
+    if (both.IsEmpty()) return;  // a still frame: the window keeps its picture
+    const std::vector<plat::Rect> rects = both.Rects();
+    // The window ignores alpha; the presented pixels get alpha 0 as the
+    // classic presentation left them. Pixels not presented were cleared when
+    // they last were and nothing drew them since.
+    const auto fillAlpha = pix::Rows().fillAlpha;
+    uint32_t* bits = mpImage->GetBits();
+    for (const plat::Rect& r : rects)
+        for (int y = r.top; y < r.bottom; ++y)
+            fillAlpha(bits + size_t(y) * kWidth + size_t(r.left), size_t(r.right - r.left), 0);
+    plat::Present(bits, kWidth, kHeight, rects);
 }

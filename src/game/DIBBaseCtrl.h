@@ -126,6 +126,8 @@ public:
     virtual CDIBBaseCtrl* GetNext() { return mpNext; }
     virtual bool IsUpdate() { return mUpdate; }
     virtual void SetUpdate() { mUpdate = true; }
+    // The owner has put the change on screen (owners that blit controls themselves).
+    void ClearUpdate() { mUpdate = false; }
     virtual int32_t GetKind() { return mKind; }
     virtual int32_t GetID() { return mID; }
     virtual int32_t GetNo() { return mNo; }

@@ -313,14 +313,26 @@ void CRootFlow::Move() {
             CompleteChange();
         }
     }
-    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll();
+    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) {
+        if (mpOverlap && mpOverlap->IsActive()) {
+            const plat::Rect r = mpOverlap->ChangedBounds();
+            if (r.right > r.left && r.bottom > r.top) {
+                DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
+                back->AddDirtyRect(d);
+            }
+        } else {
+            back->AddDirtyAll();
+        }
+    }
 }
 
 void CRootFlow::Draw(CDIBImage* target) {
     Trace("CRootFlow::Draw");
     if (!target) return;
     if (mpOverlap && mpOverlap->IsActive()) {
-        mpOverlap->Draw(target);
+        const CBackBuffer* back = gpMainWindow->GetBackBuffer();
+        const bool intoBack = back && back->GetImage() == target;
+        mpOverlap->Draw(target, intoBack ? back->GetDirtyList() : nullptr);
         return;
     }
     if (!mpCurrent || mChanging) return;  // the back buffer keeps its picture

@@ -142,6 +142,16 @@ void CDIBImage::FillBox(uint32_t color, int x, int y, int w, int h) {
     for (int64_t row = t; row <= b; ++row) fill(mpBits + row * mWidth + l, size_t(r - l + 1), color);
 }
 
+void CDIBImage::SetClip(const plat::Rect& r) {
+    Trace("CDIBImage::SetClip");
+    mClip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, mWidth) - 1, std::min(r.bottom, mHeight) - 1};
+}
+
+void CDIBImage::ResetClip() {
+    Trace("CDIBImage::ResetClip");
+    mClip = {0, 0, mWidth - 1, mHeight - 1};
+}
+
 void CDIBImage::FillAlpha(uint8_t alpha) {
     Trace("CDIBImage::FillAlpha");
     if (!mpBits) return;
@@ -182,11 +192,33 @@ void CDIBImage::Copy(void* memory) {
 
 void CDIBImage::BltBlend(CDIBImage* dest, int x, int y, int sx, int sy, int w, int h, uint32_t color) {
     Trace("CDIBImage::BltBlend");
+    if (!dest) return;
+    // Pixel pairs count from where the row starts on the surfaces, not from
+    // where a clip rectangle cuts it, so a redraw clipped to a dirty rectangle
+    // gives exactly the pixels of the whole blit.
+    int64_t refX = x, refSX = sx, refW = w;
+    if (refX < 0) { refSX -= refX; refW += refX; refX = 0; }
+    refW = std::min<int64_t>(refW, dest->mWidth - refX);
+    if (refSX < 0) { refX -= refSX; refW += refSX; refSX = 0; }
+    refW = std::min<int64_t>(refW, mWidth - refSX);
     if (!ClipBlit(dest, x, y, sx, sy, w, h)) return;
+    const bool lead = ((x - refX) & 1) != 0;  // the row starts on the second pixel of a pair
+    const bool tail = ((x + w - 1 - refX) & 1) == 0 && x + w < refX + refW && w > (lead ? 1 : 0);
     const auto blend = pix::Rows().bltBlend;
-    for (int row = 0; row < h; ++row)
-        blend(dest->mpBits + size_t(y + row) * dest->mWidth + x, mpBits + size_t(sy + row) * mWidth + sx,
-              w, color);
+    for (int row = 0; row < h; ++row) {
+        uint32_t* d = dest->mpBits + size_t(y + row) * dest->mWidth + x;
+        const uint32_t* s = mpBits + size_t(sy + row) * mWidth + sx;
+        int n = w;
+        if (lead) {
+            if ((s[0] | s[-1]) >> 24) d[0] = pix::BlendFormula(d[0], s[0], color);
+            ++d, ++s, --n;
+        }
+        if (tail) {
+            --n;
+            if ((s[n] | s[n + 1]) >> 24) d[n] = pix::BlendFormula(d[n], s[n], color);
+        }
+        blend(d, s, n, color);
+    }
 }
 
 void CDIBImage::BltBlend(CDIBImage* dest, const VertexSet& v) {

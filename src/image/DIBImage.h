@@ -104,6 +104,11 @@ public:
     // A record stretching this whole surface onto (x, y, w, h).
     virtual VertexSet& SetStretchVertex(VertexSet& v, int x, int y, int w, int h, uint32_t color);
 
+    // Limits drawing onto this surface to [left, right) × [top, bottom) (within
+    // its size); ResetClip gives back the whole surface.
+    void SetClip(const plat::Rect& r);
+    void ResetClip();
+
     uint32_t* GetBits() const { return mpBits; }
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }

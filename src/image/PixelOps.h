@@ -91,6 +91,24 @@ inline void AddBlendPixel(uint32_t& d, uint32_t s, uint32_t m) {
     d = r;
 }
 
+// The cross-fade: d.c = (f.c * (255 - t) + e.c * t) >> 8 on all four
+// channels, t in 0..255. A pixel equal in both pictures comes out the same at
+// every t (dimmed to (c * 255) >> 8), which lets a fade redraw only where the
+// pictures differ.
+inline uint32_t FadePixel(uint32_t f, uint32_t e, uint32_t t) {
+    uint32_t r = 0;
+    for (int c = 0; c < 4; ++c) r |= ((Ch(f, c) * (255 - t) + Ch(e, c) * t) >> 8) << (8 * c);
+    return r;
+}
+
+// The weighted mix of two pictures with a division by 255, opaque:
+// d.c = (a.c * wa + b.c * wb) / 255 for B, G, R, alpha 255; wa + wb <= 255.
+inline uint32_t MixPixel(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
+    uint32_t r = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) r |= ((Ch(a, c) * wa + Ch(b, c) * wb) / 255) << (8 * c);
+    return r;
+}
+
 // The opaque tinted copy of the rectangle blit: d.c = (s.c * m.c) >> 8, alpha 255.
 inline uint32_t FastCopyPixel(uint32_t s, uint32_t m) {
     return (Tint(s, m) & 0x00FFFFFFu) | 0xFF000000u;

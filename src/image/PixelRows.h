@@ -25,6 +25,12 @@ struct RowOps {
     // Bilinear where the 2 x 2 block fits, otherwise the nearest pixel.
     void (*sample)(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, int32_t V,
                    int32_t du, int32_t dv, bool bilinear);
+    // FadePixel of f and e into d (d may be f or e), t in 0..255.
+    void (*fade)(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t);
+    // MixPixel of a and b into d (d may be a or b), wa + wb <= 255.
+    void (*mix)(uint32_t* d, const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb);
+    // The alpha byte of n pixels := alpha; colours unchanged.
+    void (*fillAlpha)(uint32_t* d, size_t n, uint8_t alpha);
 };
 
 enum class Simd { Scalar, Sse2, Avx2 };

@@ -270,6 +270,50 @@ AVX2_FN void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int
         SampleNearest(out, n, src, w, U, V, du, dv);
 }
 
+// Eight pixels of the fade, as the SSE2 rows do it with four.
+AVX2_FN inline __m256i Fade8(__m256i fv, __m256i ev, __m256i s16, __m256i t16) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i xe = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(fv, lowBytes), s16),
+                                        _mm256_mullo_epi16(_mm256_and_si256(ev, lowBytes), t16));
+    const __m256i xo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(fv, 8), s16),
+                                        _mm256_mullo_epi16(_mm256_srli_epi16(ev, 8), t16));
+    return _mm256_or_si256(_mm256_srli_epi16(xe, 8), _mm256_andnot_si256(lowBytes, xo));
+}
+
+AVX2_FN void Fade(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t) {
+    const __m256i s16 = _mm256_set1_epi16(short(255 - t)), t16 = _mm256_set1_epi16(short(t));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) Store8(d + i, Fade8(Load8(f + i), Load8(e + i), s16, t16));
+    ScalarRows().fade(d + i, f + i, e + i, n - i, t);
+}
+
+AVX2_FN inline __m256i Div255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// As the SSE2 rows, eight pixels a step.
+AVX2_FN void Mix(uint32_t* d, const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF), alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i wa16 = _mm256_set1_epi16(short(wa)), wb16 = _mm256_set1_epi16(short(wb));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i av = Load8(a + i), bv = Load8(b + i);
+        const __m256i xe = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(av, lowBytes), wa16),
+                                                      _mm256_mullo_epi16(_mm256_and_si256(bv, lowBytes), wb16)));
+        const __m256i xo = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(av, 8), wa16),
+                                                      _mm256_mullo_epi16(_mm256_srli_epi16(bv, 8), wb16)));
+        Store8(d + i, _mm256_or_si256(_mm256_or_si256(xe, _mm256_slli_epi16(xo, 8)), alpha));
+    }
+    ScalarRows().mix(d + i, a + i, b + i, n - i, wa, wb);
+}
+
+AVX2_FN void FillAlpha(uint32_t* d, size_t n, uint8_t alpha) {
+    const __m256i keep = _mm256_set1_epi32(0x00FFFFFF), a = _mm256_set1_epi32(int(uint32_t(alpha) << 24));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) Store8(d + i, _mm256_or_si256(_mm256_and_si256(Load8(d + i), keep), a));
+    ScalarRows().fillAlpha(d + i, n - i, alpha);
+}
+
 }  // namespace
 
 const RowOps& Avx2Rows() {
@@ -279,7 +323,10 @@ const RowOps& Avx2Rows() {
                                 BltFast,
                                 BlendRowAny<false, false>,
                                 BlendRowAny<false, true>,
-                                Sample};
+                                Sample,
+                                Fade,
+                                Mix,
+                                FillAlpha};
     return rows;
 }
 

@@ -44,7 +44,20 @@ void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, 
     }
 }
 
-const RowOps kScalar = {"scalar", Fill, BltBlend, BltFast, BlendSpan, XorBlendSpan, Sample};
+void Fade(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t) {
+    for (int i = 0; i < n; ++i) d[i] = FadePixel(f[i], e[i], t);
+}
+
+void Mix(uint32_t* d, const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb) {
+    for (int i = 0; i < n; ++i) d[i] = MixPixel(a[i], b[i], wa, wb);
+}
+
+void FillAlpha(uint32_t* d, size_t n, uint8_t alpha) {
+    const uint32_t a = uint32_t(alpha) << 24;
+    for (size_t i = 0; i < n; ++i) d[i] = (d[i] & 0x00FFFFFFu) | a;
+}
+
+const RowOps kScalar = {"scalar", Fill, BltBlend, BltFast, BlendSpan, XorBlendSpan, Sample, Fade, Mix, FillAlpha};
 
 }  // namespace
 

@@ -192,13 +192,61 @@ void Sample(uint32_t* out, int n, const uint32_t* src, int w, int h, int32_t U, 
     }
 }
 
+// Four pixels of the fade, channels as even bytes (blue, red) and odd bytes
+// (green, alpha) in 16-bit lanes: f * (255 - t) + e * t stays below 2^16.
+inline __m128i Fade4(__m128i fv, __m128i ev, __m128i s16, __m128i t16) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i xe = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(fv, lowBytes), s16),
+                                     _mm_mullo_epi16(_mm_and_si128(ev, lowBytes), t16));
+    const __m128i xo = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(fv, 8), s16),
+                                     _mm_mullo_epi16(_mm_srli_epi16(ev, 8), t16));
+    return _mm_or_si128(_mm_srli_epi16(xe, 8), _mm_andnot_si128(lowBytes, xo));
+}
+
+void Fade(uint32_t* d, const uint32_t* f, const uint32_t* e, int n, uint32_t t) {
+    const __m128i s16 = _mm_set1_epi16(short(255 - t)), t16 = _mm_set1_epi16(short(t));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store(d + i, Fade4(Load(f + i), Load(e + i), s16, t16));
+    ScalarRows().fade(d + i, f + i, e + i, n - i, t);
+}
+
+// x / 255 for x in 0..65025 as (x + 1 + (x >> 8)) >> 8, which stays below 2^16.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+void Mix(uint32_t* d, const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF), alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i wa16 = _mm_set1_epi16(short(wa)), wb16 = _mm_set1_epi16(short(wb));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i av = Load(a + i), bv = Load(b + i);
+        const __m128i xe = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(av, lowBytes), wa16),
+                                                _mm_mullo_epi16(_mm_and_si128(bv, lowBytes), wb16)));
+        const __m128i xo = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(av, 8), wa16),
+                                                _mm_mullo_epi16(_mm_srli_epi16(bv, 8), wb16)));
+        Store(d + i, _mm_or_si128(_mm_or_si128(xe, _mm_slli_epi16(xo, 8)), alpha));
+    }
+    ScalarRows().mix(d + i, a + i, b + i, n - i, wa, wb);
+}
+
+void FillAlpha(uint32_t* d, size_t n, uint8_t alpha) {
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(int(uint32_t(alpha) << 24));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) Store(d + i, _mm_or_si128(_mm_and_si128(Load(d + i), keep), a));
+    ScalarRows().fillAlpha(d + i, n - i, alpha);
+}
+
 const RowOps kSse2 = {"sse2",
                       Fill,
                       BlendRowAny<true, false>,
                       BltFast,
                       BlendRowAny<false, false>,
                       BlendRowAny<false, true>,
-                      Sample};
+                      Sample,
+                      Fade,
+                      Mix,
+                      FillAlpha};
 
 }  // namespace
 

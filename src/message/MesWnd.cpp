@@ -306,12 +306,7 @@ void CDIBMesWnd::Move() {
         }
     }
     // 6. What changed on screen.
-    if (mShow || wasShown) {
-        AddDirty(mWndVertex);
-        for (CDIBBaseCtrl* c = GetCtrlTop(); c; c = c->GetNext()) c->UpdateRGN(nullptr);
-        if (mWaitClick) AddDirty(mWaitVertex);
-        if (mShowNameNo != -1) AddDirty(mNameVertex);
-    }
+    if (mShow || wasShown) MarkChanges();
 }
 
 bool CDIBMesWnd::MoveButtons() {
@@ -710,6 +705,7 @@ void CDIBMesWnd::UpdateTextImage(const GlyphRecord* first, int count, bool clear
 void CDIBMesWnd::UpdateWndImage(bool full) {
     Trace("CDIBMesWnd::UpdateWndImage");
     if (!mpWndImage || !mpPartsSprite || !mpTextBuffer) return;
+    ++mWndImageVersion;
     const auto bg = mpPartsSprite->GetElement(0);
     if (full) mpPartsSprite->Copy(mpWndImage.get(), 0, 0, bg.x, bg.y, bg.w, bg.h);
     CDIBImage* text = mpTextImage[size_t(mTextImageNo & 1)].get();
@@ -762,7 +758,20 @@ void CDIBMesWnd::AddDirty(const VertexSet& q) {
 
 void CDIBMesWnd::Draw(CDIBImage* target) {
     Trace("CDIBMesWnd::Draw");
-    Blt(target);
+    // Into the back buffer the window is blended only inside the dirty
+    // rectangles, where the picture under it was just redrawn; elsewhere the
+    // back buffer still holds last frame's window.
+    const CBackBuffer* back = gpMainWindow->GetBackBuffer();
+    const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
+    if (!target || !list || back->GetImage() != target) {
+        Blt(target);
+        return;
+    }
+    for (const plat::Rect& r : *list) {
+        target->SetClip(r);
+        Blt(target);
+    }
+    target->ResetClip();
 }
 
 void CDIBMesWnd::Blt(CDIBImage* target) {

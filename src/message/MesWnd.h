@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/DIBBaseWnd.h"
 #include "image/VertexSet.h"
@@ -86,6 +87,7 @@ public:
     const GlyphRecord& GetGlyph(int i) const { return mGlyph[size_t(i)]; }
     int32_t GetShowNameNo() const { return mShowNameNo; }
     const VertexSet& GetWndVertex() const { return mWndVertex; }
+    const VertexSet& GetWaitVertex() const { return mWaitVertex; }
     // Backlog inspection.
     int32_t GetBLTop() const { return mBLTop; }
     int32_t GetBLNext() const { return mBLNext; }
@@ -143,6 +145,11 @@ protected:
     void UpdateEnableQLoadBtn();
     void DeleteSelButtons();
     void AddDirty(const VertexSet& quad);
+    // Reports to the back buffer what changed on screen since the last frame:
+    // the whole window when it moved, faded, opened, closed or changed its
+    // look; otherwise the changed part of its picture (new glyphs), the
+    // controls that changed and the wait icon when it took a step.
+    void MarkChanges();
     // Open/close offset and alpha of the moment.
     void GetOpenCloseState(int32_t& offset, uint32_t& alpha) const;
     int32_t Step() const;
@@ -189,6 +196,16 @@ protected:
     bool mWaitClick = false;
     VertexSet mWaitVertex;
     int32_t mWaitTime = 0;
+    // What the back buffer was last told of the window (MarkChanges).
+    struct ShownState {
+        VertexSet wnd, name, wait;
+        bool visible = false, waitClick = false, backLog = false;
+        int32_t nameNo = -1;
+    };
+    ShownState mShown;
+    std::vector<uint32_t> mWndShadow;  // the window picture as last reported
+    uint32_t mWndImageVersion = 0;     // bumped by every change of mpWndImage
+    uint32_t mShadowVersion = ~0u;
     // The message being assembled.
     int32_t mOutNameNo = -1;
     std::array<char, kNameSize> mOutVFName {};

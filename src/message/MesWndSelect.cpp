@@ -68,7 +68,10 @@ bool CDIBMesWnd::SelectStart(int32_t valNo, int32_t count, const char* partsName
 void CDIBMesWnd::DeleteSelButtons() {
     Trace("CDIBMesWnd::DeleteSelButtons");
     for (int i = 0; i < kSelMax; ++i)
-        if (GetCtrl(kSelBaseID + i)) DeleteControl(kSelBaseID + i);
+        if (CDIBBaseCtrl* c = GetCtrl(kSelBaseID + i)) {
+            c->UpdateRGN(nullptr);  // its place is redrawn without it
+            DeleteControl(kSelBaseID + i);
+        }
     mSelNum = 0;
 }
 

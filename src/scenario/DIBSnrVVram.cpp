@@ -167,6 +167,9 @@ void CDIBSnrVVram::Move(bool skip) {
         }
     for (int set = 0; set < kSetCount; ++set)
         if (dirty[size_t(set)]) Compose(set);
+    // The transition's pictures are these pages: a recomposed one invalidates
+    // what it knows of their differences.
+    if (mpOverlap->IsActive() && (dirty[0] || dirty[1])) mpOverlap->PicturesChanged();
 
     CBackBuffer* back = gpMainWindow->GetBackBuffer();
     if (mpOverlap->IsActive()) {
@@ -183,11 +186,19 @@ void CDIBSnrVVram::Move(bool skip) {
             mPageStale[size_t(mShownSet ^ 1)] = true;
             for (int i = 0; i < kLayerCount; ++i) SendToDebug_LayerInfo(1, i);
         }
-        if (back) back->AddDirtyAll();
+        if (back) {
+            const plat::Rect r = mpOverlap->ChangedBounds();
+            if (r.right > r.left && r.bottom > r.top) {
+                DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
+                back->AddDirtyRect(d);
+            }
+        }
     } else {
+        // A screen action redraws the whole picture every frame (Draw), so
+        // the whole picture is reported: anything drawn over it is then
+        // redrawn everywhere too.
         bool update = dirty[size_t(mShownSet)];
-        if (!update && mScreenAction)
-            if (const CDIBSnrAction* action = GetAction(mScreenAction)) update = action->IsUpdated();
+        if (!update && mScreenAction && GetAction(mScreenAction)) update = true;
         if (update && back) back->AddDirtyAll();
     }
     // Movies shown by several layers advanced once; the next frame moves them again.
@@ -199,7 +210,11 @@ void CDIBSnrVVram::Draw(CDIBImage* dest) {
     Trace("CDIBSnrVVram::Draw");
     if (!dest || !mpLayer) return;
     if (mpOverlap->IsActive()) {
-        mpOverlap->Draw(dest);
+        // Into the back buffer only the dirty rectangles are redrawn; any
+        // other picture gets the whole frame.
+        const CBackBuffer* back = gpMainWindow->GetBackBuffer();
+        const bool intoBack = back && back->GetImage() == dest;
+        mpOverlap->Draw(dest, intoBack ? back->GetDirtyList() : nullptr);
         return;
     }
     CDIBImage* shown = GetShownImage();

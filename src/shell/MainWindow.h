@@ -41,6 +41,9 @@ struct RunOptions {
     uint32_t faultFrame = 0;     // test aid: fault inside this frame; 0 never
     std::string startScenario;   // start a scenario screen on this file
     std::string audioOut;        // WAV sink for the sound device
+    bool fullRedraw = false;     // test aid: every frame redraws and presents the whole picture
+    std::string frameDigests;    // test aid: file of one MD5 of each frame's colours, written at exit
+    bool profileStartup = false; // print the time of each start-up step and of the first pictures
 };
 
 #define NOVEL_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))

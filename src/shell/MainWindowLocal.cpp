@@ -13,6 +13,8 @@
 #include "platform/Profile.h"
 #include "format/Scramble.h"
 #include "resource/CursorFile.h"
+#include "shell/PresentSettings.h"
+#include "format/MD5.h"
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
@@ -125,6 +127,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
         y = pos[1];
     }
 
+    StartupMark("process start to window object");
     for (int i = 0; i < kArchiveCount; ++i) {
         mpFileJoin[size_t(i)] = std::make_unique<CFileJoin>();
         if (!mpFileJoin[size_t(i)]->Initialize(gInstallPath.c_str(), kArchives[i].name, kArchives[i].ext)) {
@@ -134,6 +137,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
         }
     }
 
+    StartupMark("archives opened");
     // Settings and saved state; the extended settings come from "Novel.ini".
     mpSaveData = std::make_unique<CSaveData>();
     mpSaveData->Initialize();
@@ -162,7 +166,9 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     mFullScreen = fullSetting;
     mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
 
+    plat::SetPresentSettings(ReadPresentSettings(gIniPath));
     if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
+    StartupMark("settings read, window created");
     plat::MoveMainWindow(x, y);
     mWindowRect = plat::GetMainWindowRect();
 
@@ -174,12 +180,15 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     mpBackBuffer = std::make_unique<CBackBuffer>();
     if (!mpBackBuffer->Initialize()) return false;
 
+    StartupMark("sprite cache, back buffer");
     mpInput = std::make_unique<CInput>();
     if (!mpInput->Initialize(GetFileJoin(0))) return false;
 
+    StartupMark("input");
     // The sound device is optional: without it every sound object runs silent.
     mpDSound = std::make_unique<CDSound>();
     if (!mpDSound->Initialize(this, 44100, 2, 16, mRunOptions.audioOut)) mpDSound.reset();
+    StartupMark("sound device");
     const GameConfig& config = mpSaveData->mConfig;
     mpSEBuffer = std::make_unique<CSEBuffer>();
     if (!mpSEBuffer->Initialize(mpDSound.get(), GetFileJoin(3))) return false;
@@ -202,6 +211,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     // Message lines speak through the voice player; without a device they stay silent.
     mpMesVoice = std::make_unique<MesVoicePlayer>(mpDSound ? mpVoiceBuffer.get() : nullptr, mpBGMBuffer.get());
 
+    StartupMark("sound players");
     // The system screens read their layouts once for the whole run.
     CDIBOptionScreen::SetupStatic();
     CDIBOmakeScreen::SetupStatic();
@@ -212,7 +222,9 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
 
     if (mFullScreen) SetDisplayMode(1);
     StartGame();
+    StartupMark("first screen built");
     plat::ShowMainWindow(true);
+    StartupMark("window shown");
 
     // The debug monitor is the engine's own component: loaded from beside the
     // executable (never from a game folder, where whoever unpacks a patch
@@ -315,6 +327,11 @@ int CMainWindowLocal::PlaySysSE(int index) {
 
 void CMainWindowLocal::OnIdle() {
     Trace("CMainWindow::OnIdle");
+    if (!mPresentPathTraced) {
+        // The ring starts after start-up: the present path chosen then goes in now.
+        Trace(plat::PresentPathName());
+        mPresentPathTraced = true;
+    }
     if (!mpRootFlow) return;
     const uint32_t now = plat::Now();
     const int32_t elapsed = int32_t(now - mLastTime);
@@ -353,6 +370,7 @@ void CMainWindowLocal::OnIdle() {
         if (mGameActive) {
             mpRootFlow->Move();
             moved = true;
+            if (mRunOptions.fullRedraw) mpBackBuffer->AddDirtyAll();
             if (mGameActive) mpBackBuffer->BuildDirtyList();
         }
         if (mpRootFlow) mpRootFlow->Draw(mpBackBuffer->GetImage());
@@ -363,6 +381,7 @@ void CMainWindowLocal::OnIdle() {
         // While a movie plays the window shows its frame instead of the back buffer.
         if (IsMovieShown()) mpVideoPlayer->Draw();
         else mpBackBuffer->Present();
+        if (mFirstPictures < 2 && mRunOptions.profileStartup) MarkFirstPictures();
     }
 
     const uint32_t spent = plat::Now() - mLastTime;
@@ -414,6 +433,7 @@ __attribute__((noinline, no_sanitize("undefined"))) void DeliberateFault() { *gN
 // test-only fault.
 void CMainWindowLocal::AfterFrame() {
     Trace("CMainWindow::AfterFrame");
+    if (!mRunOptions.frameDigests.empty()) AddFrameDigest();
     for (const RunOptions::Shot& shot : mRunOptions.screenshots)
         if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
             plat::PrintError("novel: cannot write " + shot.path);
@@ -429,6 +449,50 @@ void CMainWindowLocal::AfterFrame() {
 bool CMainWindowLocal::IsMovieShown() const {
     Trace("CMainWindow::IsMovieShown");
     return mpVideoPlayer && mpVideoPlayer->IsPlaying();
+}
+
+// The digest of the picture's colours (alpha left out: it depends on what
+// was presented, not on what is shown).
+void CMainWindowLocal::AddFrameDigest() {
+    Trace("CMainWindow::AddFrameDigest");
+    const CDIBImage* img = mpBackBuffer ? mpBackBuffer->GetImage() : nullptr;
+    if (!img || !img->GetBits()) return;
+    const size_t n = size_t(img->GetWidth()) * size_t(img->GetHeight());
+    std::vector<uint8_t> rgb(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = img->GetBits()[i];
+        rgb[i * 3] = uint8_t(p >> 16);
+        rgb[i * 3 + 1] = uint8_t(p >> 8);
+        rgb[i * 3 + 2] = uint8_t(p);
+    }
+    mFrameDigests += std::to_string(mFrameCount) + " " + CMD5::ToHex(CMD5::Calc(rgb)) + "\n";
+}
+
+void CMainWindowLocal::StartupMark(const char* step) {
+    Trace("CMainWindow::StartupMark");
+    if (mRunOptions.profileStartup) mStartupMarks.emplace_back(step, plat::Now());
+}
+
+// The first present, then the first present of the first screen's own
+// picture (the root flow's entry change done); the list is printed then.
+void CMainWindowLocal::MarkFirstPictures() {
+    Trace("CMainWindow::MarkFirstPictures");
+    if (plat::PresentCount() == 0) return;
+    if (mFirstPictures == 0) {
+        StartupMark("first present");
+        mFirstPictures = 1;
+    }
+    if (!mpRootFlow || !mpRootFlow->GetCurrentScreen() || mpRootFlow->IsChanging()) return;
+    StartupMark("first picture of the first screen");
+    mFirstPictures = 2;
+    plat::PrintError(std::string("startup: ") + plat::PresentPathName());
+    uint32_t last = 0;
+    for (const auto& [step, ms] : mStartupMarks) {
+        char line[160];
+        std::snprintf(line, sizeof line, "startup: %5u ms (+%4u) %s", ms, ms - last, step);
+        plat::PrintError(line);
+        last = ms;
+    }
 }
 
 bool CMainWindowLocal::SaveScreenshot(const std::string& path) const {
@@ -526,6 +590,9 @@ void CMainWindowLocal::OnDestroy() {
         std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
         mProfile.SetString("MainWindow", "Pos", pos);
     }
+    if (!mRunOptions.frameDigests.empty() &&
+        !plat::WriteFileAtomic(mRunOptions.frameDigests, mFrameDigests.data(), mFrameDigests.size()))
+        plat::PrintError("novel: cannot write " + mRunOptions.frameDigests);
     if (mpSaveData) mpSaveData->PutConfigEx(mProfile);
     if (!mProfile.Save()) plat::PrintError("novel: cannot write " + gIniPath);
     if (mpSaveData) {

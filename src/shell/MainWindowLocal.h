@@ -131,6 +131,10 @@ private:
     void OnActivateApp(bool active);
     void OnPaint();
     void AfterFrame();
+    void AddFrameDigest();
+    // --profile-startup: the time of a start-up step; the first pictures end the list.
+    void StartupMark(const char* step);
+    void MarkFirstPictures();
     bool ToggleByAltEnter();
     void PassMusicSettings();
 
@@ -171,7 +175,11 @@ private:
     bool mMediaPaused = false;  // the sound players are paused by a deactivation
     std::array<int32_t, 3> mSysSE {};
     uint32_t mFrameCount = 0;
+    std::string mFrameDigests;  // --frame-digests lines so far
     bool mDestroyed = false;
+    bool mPresentPathTraced = false;
+    std::vector<std::pair<const char*, uint32_t>> mStartupMarks;
+    int mFirstPictures = 0;  // 1 after the first present, 2 after the first screen's picture
 
     struct CursorEntry {
         plat::CursorHandle handle = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/BackBuffer.h"
+#include "image/DIBImage.h"
+#include "platform/Platform.h"
 
 namespace {
 std::vector<plat::Rect> List(const CBackBuffer& b) { return b.GetDirtyList() ? *b.GetDirtyList() : std::vector<plat::Rect>{}; }
@@ -57,4 +59,26 @@ TEST(BackBufferTest, DirtyQuadAddsClampedBoundingBox) {
     back.BuildDirtyList();
     ASSERT_EQ(List(back).size(), 1u);
     EXPECT_TRUE(Same(List(back)[0], {0, 0, 800, 71}));
+}
+
+TEST(BackBufferTest, PresentCopiesOnlyChangesAndClearsTheirAlpha) {
+    CBackBuffer back;
+    ASSERT_TRUE(back.Initialize());
+    CDIBImage* img = back.GetImage();
+    img->FillFull(0xFF336699u);
+    const uint64_t presents = plat::PresentCount(), pixels = plat::PresentedPixelCount();
+    DirtyRect r {10, 20, 19, 29};  // 10 × 10
+    back.AddDirtyRect(r);
+    back.Present();
+    EXPECT_EQ(plat::PresentedPixelCount() - pixels, 100u);
+    EXPECT_EQ(img->GetBits()[25 * 800 + 15], 0x00336699u);  // presented: alpha 0, colour kept
+    EXPECT_EQ(img->GetBits()[25 * 800 + 25], 0xFF336699u);  // not presented: untouched
+    // The next frame still presents the previous frame's change, the one after nothing.
+    back.BeginFrame();
+    back.Present();
+    EXPECT_EQ(plat::PresentedPixelCount() - pixels, 200u);
+    back.BeginFrame();
+    back.Present();
+    EXPECT_EQ(plat::PresentedPixelCount() - pixels, 200u);
+    EXPECT_EQ(plat::PresentCount() - presents, 2u);
 }

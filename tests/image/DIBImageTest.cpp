@@ -2,6 +2,8 @@
 // and the in-place filters.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <vector>
 
 #include "image/DIBImage.h"
@@ -302,3 +304,38 @@ TEST(DIBImageTest, BefogEqualsTheWindowByWindowBlur) {
 }
 
 }  // namespace
+
+// A blit clipped to a rectangle changes exactly the pixels of the whole blit
+// inside it (a dirty-rectangle redraw is the same as a whole redraw), for
+// clip edges on either pixel of a blend pair and blits that start off the
+// surface.
+TEST(DIBImageTest, ClippedBlitsEqualTheWholeBlitInsideTheClip) {
+    std::mt19937 rng(11);
+    CDIBImage src, whole, clipped;
+    src.Create(40, 8);
+    for (int i = 0; i < 40 * 8; ++i) {
+        uint32_t p = rng();
+        if (i % 3 == 0) p &= 0x00FFFFFFu;  // transparent next to visible pixels
+        src.GetBits()[i] = p;
+    }
+    const plat::Rect clips[] = {{5, 0, 17, 8}, {6, 1, 18, 7}, {0, 0, 3, 8}, {7, 2, 8, 3}, {20, 0, 64, 8}};
+    const int starts[] = {0, 1, 2, -3, 30};
+    for (const int x0 : starts) {
+        for (const plat::Rect& c : clips) {
+            for (CDIBImage* d : {&whole, &clipped}) {
+                d->Create(64, 8);
+                d->FillFull(0xFF808080u);
+            }
+            src.BltBlend(&whole, x0, 0, 0, 0, 40, 8, 0xFFFFFFFFu);
+            clipped.SetClip(c);
+            src.BltBlend(&clipped, x0, 0, 0, 0, 40, 8, 0xFFFFFFFFu);
+            clipped.ResetClip();
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool in = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                    const uint32_t want = in ? whole.GetBits()[y * 64 + x] : 0xFF808080u;
+                    ASSERT_EQ(clipped.GetBits()[y * 64 + x], want) << "x0 " << x0 << " clip " << c.left << " at " << x << "," << y;
+                }
+        }
+    }
+}

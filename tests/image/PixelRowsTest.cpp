@@ -158,6 +158,87 @@ TEST(PixelRowsTest, SamplersEqualScalarWhenEnlarging) {
     }
 }
 
+TEST(PixelRowsTest, FadeIsExactForEveryChannelPairAndStep) {
+    // Every (start, end) channel pair at every step t, through every level,
+    // against the formula: pixel i of row fv holds the pairs (fv, i), (i, fv),
+    // (255 - fv, i) and (i, 255 - i) in its four channels.
+    const auto levels = [] {
+        std::vector<const pix::RowOps*> v = VectorLevels();
+        v.insert(v.begin(), &pix::ScalarRows());
+        return v;
+    }();
+    std::vector<uint32_t> f(257), e(257), d(257), want(257);
+    for (const pix::RowOps* ops : levels) {
+        SCOPED_TRACE(ops->name);
+        for (uint32_t t = 0; t < 256; ++t) {
+            for (uint32_t fv = 0; fv < 256; ++fv) {
+                for (uint32_t i = 0; i < 256; ++i) {
+                    f[i] = (i << 24) | ((255 - fv) << 16) | (i << 8) | fv;
+                    e[i] = ((255 - i) << 24) | (i << 16) | (fv << 8) | i;
+                }
+                // 257 pixels from an odd start: every tail length and unaligned loads.
+                f[256] = f[fv], e[256] = e[255 - fv];
+                ops->fade(d.data() + 1, f.data() + 1, e.data() + 1, 256, t);
+                ops->fade(d.data(), f.data(), e.data(), 1, t);
+                for (uint32_t i = 0; i < 257; ++i) want[i] = pix::FadePixel(f[i], e[i], t);
+                ASSERT_EQ(d, want) << "t=" << t << " fv=" << fv;
+            }
+        }
+    }
+    // The destination may be one of the pictures.
+    for (const pix::RowOps* ops : levels) {
+        std::vector<uint32_t> a(19, 0x80402010u), b(19, 0xFFFFFFFFu);
+        ops->fade(a.data(), a.data(), b.data(), 19, 100);
+        for (uint32_t p : a) EXPECT_EQ(p, pix::FadePixel(0x80402010u, 0xFFFFFFFFu, 100)) << ops->name;
+    }
+}
+
+TEST(PixelRowsTest, MixIsExactForEveryChannelPairAndWeight) {
+    // As the fade: every (a, b) channel pair at every weight wa with wb = 255 - wa,
+    // and weights that add up to less than 255.
+    const auto levels = [] {
+        std::vector<const pix::RowOps*> v = VectorLevels();
+        v.insert(v.begin(), &pix::ScalarRows());
+        return v;
+    }();
+    std::vector<uint32_t> a(257), b(257), d(257), want(257);
+    for (const pix::RowOps* ops : levels) {
+        SCOPED_TRACE(ops->name);
+        for (uint32_t wa = 0; wa < 256; ++wa) {
+            for (uint32_t wb : {255 - wa, (255 - wa) / 2, 0u}) {
+                // Every start value where the weights add up to 255, a sample otherwise.
+                for (uint32_t av = 0; av < 256; av += wa + wb == 255 ? 1 : 15) {
+                    for (uint32_t i = 0; i < 256; ++i) {
+                        a[i] = (i << 24) | ((255 - av) << 16) | (i << 8) | av;
+                        b[i] = ((255 - i) << 24) | (i << 16) | (av << 8) | i;
+                    }
+                    a[256] = a[av], b[256] = b[255 - av];
+                    ops->mix(d.data() + 1, a.data() + 1, b.data() + 1, 256, wa, wb);
+                    ops->mix(d.data(), a.data(), b.data(), 1, wa, wb);
+                    for (uint32_t i = 0; i < 257; ++i) want[i] = pix::MixPixel(a[i], b[i], wa, wb);
+                    ASSERT_EQ(d, want) << "wa=" << wa << " wb=" << wb << " av=" << av;
+                }
+                if (wa == 255) break;
+            }
+        }
+    }
+}
+
+TEST(PixelRowsTest, FillAlphaKeepsColours) {
+    std::mt19937 rng(99);
+    for (const pix::RowOps* ops : VectorLevels()) {
+        for (int n : {0, 1, 3, 4, 7, 8, 9, 17, 800}) {
+            const auto d0 = RandomPixels(rng, size_t(n) + 1);
+            auto a = d0, b = d0;
+            pix::ScalarRows().fillAlpha(a.data() + 1, size_t(n), 0);
+            ops->fillAlpha(b.data() + 1, size_t(n), 0);
+            EXPECT_EQ(a, b) << ops->name << " n=" << n;
+            for (int i = 1; i <= n; ++i) ASSERT_EQ(b[size_t(i)], d0[size_t(i)] & 0x00FFFFFFu);
+            EXPECT_EQ(b[0], d0[0]);
+        }
+    }
+}
+
 TEST(PixelRowsTest, BilinearWeightsAndFallback) {
     // A flat area loses about one level: 200 * 255^2 >> 16 = 198.
     const uint32_t flat[4] = {0xC8C8C8C8u, 0xC8C8C8C8u, 0xC8C8C8C8u, 0xC8C8C8C8u};

@@ -486,3 +486,47 @@ TEST_F(MesWndTest, TextAttributesAreSavedAtTheLoadPoint) {
     EXPECT_FALSE(mScreen->LoadFrom({mSave->GetSceneData(), size_t(mSave->mSceneSize - 1)}));
     EXPECT_EQ(tb.fontSize, 30);
 }
+
+TEST_F(MesWndTest, StillWindowReportsNothingAndTypingOnlyWhatItAdds) {
+    StartOpen();
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
+    ASSERT_NE(back, nullptr);
+    const auto frame = [&] {
+        back->BeginFrame();
+        mWnd->Move();
+        return back->GetRegion(back->GetCurrentIndex()).Extents();
+    };
+    const auto area = [](const plat::Rect& r) { return (r.right - r.left) * (r.bottom - r.top); };
+    WndFrames(3);
+    mSave->mConfig.textSpeed = 128;
+    Message({F(0), T(S(k24)), F(3)});
+    frame();  // the page clear redraws the text area
+    const VertexSet& wv = mWnd->GetWndVertex();
+    const int whole = (wv.x[1] - wv.x[0] + 1) * (wv.y[3] - wv.y[0] + 1);
+    // Typing: a few glyph cells a frame, never the whole window.
+    while (!mWnd->IsWaitClick()) {
+        const plat::Rect r = frame();
+        EXPECT_LT(area(r), whole / 4) << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    }
+    frame();
+    // Waiting: only the wait icon, and only in frames where it takes a step.
+    int still = 0;
+    for (int i = 0; i < 60; ++i) {
+        const VertexSet before = mWnd->GetWaitVertex();
+        const plat::Rect r = frame();
+        const VertexSet& after = mWnd->GetWaitVertex();
+        if (std::memcmp(&before, &after, sizeof before) == 0) {
+            EXPECT_EQ(area(r), 0) << "frame " << i;
+            ++still;
+        } else {
+            EXPECT_GE(r.left, std::min(before.x[0], after.x[0]));
+            EXPECT_LE(r.right, std::max(before.x[2], after.x[2]) + 1);
+        }
+    }
+    EXPECT_GT(still, 0);
+    // A click closes the wait: the icon's place is reported once more.
+    Keys({plat::VK_LBUTTON});
+    const plat::Rect gone = frame();
+    Keys({});
+    EXPECT_GT(area(gone), 0);
+}
