@@ -166,7 +166,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     mFullScreen = fullSetting;
     mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
 
-    plat::SetPresentSettings(ReadPresentSettings(gIniPath));
+    plat::SetPresentSettings(ReadPresentSettings(mProfile));
     if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
     StartupMark("settings read, window created");
     plat::MoveMainWindow(x, y);
@@ -378,9 +378,17 @@ void CMainWindowLocal::OnIdle() {
             ++mFrameCount;
             AfterFrame();
         }
-        // While a movie plays the window shows its frame instead of the back buffer.
-        if (IsMovieShown()) mpVideoPlayer->Draw();
-        else mpBackBuffer->Present();
+        // While a movie plays the window shows its frame instead of the back
+        // buffer; after it, the whole picture is presented again, since only
+        // changed rectangles are presented otherwise.
+        const bool movie = IsMovieShown();
+        if (movie) {
+            mpVideoPlayer->Draw();
+        } else {
+            if (mMovieCovered) mpBackBuffer->AddDirtyAll();
+            mpBackBuffer->Present();
+        }
+        mMovieCovered = movie;
         if (mFirstPictures < 2 && mRunOptions.profileStartup) MarkFirstPictures();
     }
 

@@ -178,6 +178,7 @@ private:
     std::string mFrameDigests;  // --frame-digests lines so far
     bool mDestroyed = false;
     bool mPresentPathTraced = false;
+    bool mMovieCovered = false;  // the last frame shown was a movie's
     std::vector<std::pair<const char*, uint32_t>> mStartupMarks;
     int mFirstPictures = 0;  // 1 after the first present, 2 after the first screen's picture
 

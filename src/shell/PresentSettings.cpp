@@ -13,12 +13,12 @@ std::string Lower(std::string s) {
 }
 }  // namespace
 
-plat::PresentSettings ReadPresentSettings(const std::string& iniPath) {
+plat::PresentSettings ReadPresentSettings(const plat::Profile& profile) {
     Trace("ReadPresentSettings");
     plat::PresentSettings s;
-    const std::string scaling = Lower(plat::GetProfileString("MainWindow", "Scaling", "smooth", iniPath));
+    const std::string scaling = Lower(profile.GetString("MainWindow", "Scaling", "smooth"));
     if (scaling == "sharp") s.smooth = false;
-    const std::string path = Lower(plat::GetProfileString("MainWindow", "Present", "auto", iniPath));
+    const std::string path = Lower(profile.GetString("MainWindow", "Present", "auto"));
     if (path == "framebuffer") s.path = plat::PresentPath::Framebuffer;
     else if (path == "accelerated") s.path = plat::PresentPath::Accelerated;
     return s;

@@ -7,5 +7,6 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/Profile.h"
 
-plat::PresentSettings ReadPresentSettings(const std::string& iniPath);
+plat::PresentSettings ReadPresentSettings(const plat::Profile& profile);
