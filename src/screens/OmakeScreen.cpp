@@ -17,6 +17,7 @@
 #include "scenario/DIBSnrVVram.h"
 #include "scenario/DebugMonitor.h"
 #include "screens/OmakeLayout.h"
+#include "screens/ScreenKeys.h"
 #include "shell/MainWindow.h"
 #include "sound/BGMBuffer.h"
 #include "base/Trace.h"
@@ -303,6 +304,8 @@ void CDIBOmakeScreen::Move() {
         gpMainWindow->PlaySysSE(0);
         OnCtrlCancel();
     } else {
+        // Keyboard play starts from the first item (the return button when it is locked).
+        screenkeys::FocusFirstOnKey(*this, kItem0);
         // One push per frame: the lowest id wins.
         for (int32_t id = 0; id < kCtrlEnd; ++id) {
             CDIBBaseCtrl* c = GetCtrl(id);

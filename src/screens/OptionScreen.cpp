@@ -15,6 +15,7 @@
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "screens/OptionLayout.h"
+#include "screens/ScreenKeys.h"
 #include "shell/MainWindow.h"
 #include "sound/BGMBuffer.h"
 #include "sound/SEBuffer.h"
@@ -346,13 +347,14 @@ void CDIBOptionScreen::Move() {
                 if (mPage == 0) UpdateModeButtons();
             }
             // One push per frame: the lowest id wins.
-            for (int32_t id = 0; id < kCtrlCount; ++id) {
+            bool pushed = false;
+            for (int32_t id = 0; id < kCtrlCount && !pushed; ++id) {
                 CDIBBaseCtrl* c = GetCtrl(id);
-                if (c && c->IsPushed()) {
-                    OnCtrl(id);
-                    break;
-                }
+                pushed = c && c->IsPushed();
+                if (pushed) OnCtrl(id);
             }
+            // Keyboard play starts from the page's OK button.
+            if (!pushed) screenkeys::FocusFirstOnKey(*this, mPage == 0 ? kOK0 : kOK1);
         }
     }
     if (mPage == 1) {
@@ -596,7 +598,9 @@ void CDIBOptionScreen::OnCtrlChange() {
     CDIBBaseScreen::CopyImage(mpDrawImage.get());
     mpDrawImage->FullRGN();
     gpMainWindow->GetBackBuffer()->AddDirtyAll();
-    // Keyboard play goes on from the same button on the other page.
+    // Keyboard play goes on from the same button on the other page; the
+    // hidden page keeps no focus (it would still count as the screen's focus).
+    ResetForcusInAll();
     SetForcusRequest(mPage == 0 ? kChange0 : kChange1);
 }
 

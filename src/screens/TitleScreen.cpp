@@ -15,6 +15,7 @@
 #include "screens/OmakeScreen.h"
 #include "screens/OptionScreen.h"
 #include "screens/SaveLoadScreen.h"
+#include "screens/ScreenKeys.h"
 #include "screens/TitleLayout.h"
 #include "screens/TitleOpening.h"
 #include "shell/MainWindow.h"
@@ -299,6 +300,8 @@ void CDIBTitleScreen::MoveMenu() {
         }
         return;
     }
+    // Keyboard play starts from START.
+    screenkeys::FocusFirstOnKey(*this, kStartBtn);
 }
 
 void CDIBTitleScreen::OnStart() {
