@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -244,6 +245,51 @@ TEST_F(OmakeScreenTest, ItemPictureSetsOutsideTheTablesTouchNothing) {
     EXPECT_STREQ(gItemParts[0][0][0].data(), "CGC01P01_P");
     EXPECT_STREQ(gItemParts[0][19][9].data(), "CGC20P10_P");
     EXPECT_STREQ(gItemParts[1][0][1].data(), "SCENEC01P01_P");
+}
+
+// Counts outside their ranges are clamped, variable numbers outside the table
+// are not written, and a row whose first variant is unseen stays locked even
+// when a later variant's flag is set.
+TEST_F(OmakeScreenTest, OddCountsVariablesAndFlagsAreHandled) {
+    WriteLayout({
+        Params().Num(5).Num(1100).Num(0),   // items per page: at least 1
+        Params().Num(5).Num(1101).Num(99),  // at most 30
+        Params().Num(5).Num(1200).Num(99),  // characters: at most 20
+        Params().Num(5).Num(1201).Num(-3),  // at least 0
+        Params().Num(5).Num(1400).Text("CGVIEW").Num(5000).Num(-2).Num(1),
+        Params().Num(5).Num(1500).Num(0),  // only what was seen is open
+    });
+    AddPicture("CGC01P03_P", 32, 32, [](int, int) { return 0x80203040u; });
+    gCGRows[0] = 3;
+    for (int r = 0; r < 3; ++r) SetName(gCGList[0][size_t(r)][0], "V0");
+    SetName(gCGList[0][2][1], "V1");
+    mSave->mCGFlags[CSaveData::CGIndex(0, 0, 0)] = 1;
+    mSave->mCGFlags[CSaveData::CGIndex(0, 2, 1)] = 7;  // only the second variant of row 2
+    mSave->mValues[0] = 55;
+    mSave->mValues[1] = 55;
+    const auto values = mSave->mValues;
+    Open();
+    EXPECT_EQ(mScreen->GetPageCount(), 3) << "one item per page";
+    ASSERT_NE(mScreen->GetCtrl(CDIBOmakeScreen::kItem0), nullptr);
+    EXPECT_EQ(mScreen->GetCtrl(CDIBOmakeScreen::kItem0 + 1), nullptr);
+    EXPECT_NE(mScreen->GetCtrl(CDIBOmakeScreen::kChar0 + 19), nullptr) << "twenty characters";
+    EXPECT_TRUE(mScreen->GetCtrl(CDIBOmakeScreen::kItem0)->IsEnable());
+    mScreen->ChangePage(2);
+    EXPECT_FALSE(mScreen->GetCtrl(CDIBOmakeScreen::kItem0)->IsEnable()) << "row 2's first variant is unseen";
+
+    mScreen->ChangePage(0);
+    mScreen->OnCtrlSum(CDIBOmakeScreen::kItem0);
+    // Only the item number reaches a variable (1); 5000 and -2 write nothing.
+    auto expected = values;
+    expected[1] = 0;
+    EXPECT_EQ(mSave->mValues, expected);
+
+    // The scene mode has no characters: no character buttons, no items shown.
+    ASSERT_TRUE(mScreen->ChangeMode(1));
+    EXPECT_EQ(mScreen->GetCtrl(CDIBOmakeScreen::kChar0), nullptr);
+    EXPECT_EQ(mScreen->GetItemCount(), 0);
+    EXPECT_FALSE(mScreen->GetCtrl(CDIBOmakeScreen::kItem0 + 29)->IsShow());
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(OmakeScreenTest, MissingItemPictureSetIsReportedAndInitializeFails) {
