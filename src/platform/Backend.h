@@ -37,6 +37,16 @@ public:
     virtual CursorHandle LoadSystemCursor(int id) = 0;
     virtual CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) = 0;
     virtual void ShowCursor(CursorHandle cursor) = 0;
+    // Usable rectangles of the displays, the main one first.
+    virtual std::vector<Rect> GetWorkAreas() = 0;
+    virtual bool GetClientSize(int& width, int& height) = 0;
+    virtual void SetClientSize(int width, int height) = 0;
+    virtual bool IsMaximized() = 0;
+    // The client size last seen while windowed (not full screen, maximized
+    // or minimized); false before there was one.
+    virtual bool GetWindowedSize(int& width, int& height) = 0;
+    virtual bool SetIcon(const uint32_t* pixels, int width, int height) = 0;
+    virtual void HoldScreenSaver(bool hold) = 0;
     // The answer (IDOK, IDYES, IDNO), or 0 when the box cannot be shown.
     virtual int MessageBox(const std::string& text, const std::string& caption, MbKind kind) = 0;
 };

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/Backend.h"
+#include "platform/Desktop.h"
 #include "platform/KeyNames.h"
 #include "platform/Profile.h"
 
@@ -31,6 +32,7 @@ namespace {
 
 Options gOptions;
 std::unique_ptr<Backend> gBackend;
+std::atomic<bool> gScreenSaverHeld {false};  // the game holds the screen saver off
 
 // ---- queue ----
 std::mutex gQueueLock;
@@ -77,6 +79,7 @@ bool Startup(const Options& options) {
 }
 
 void Shutdown() {
+    gScreenSaverHeld = false;
     gBackend.reset();
     std::lock_guard<std::mutex> lock(gQueueLock);
     gQueue.clear();
@@ -157,8 +160,14 @@ bool KeyState(int vk) {
 
 void SetKeyState(int vk, bool down) {
     if (vk < 0 || vk > 255) return;
-    std::lock_guard<std::mutex> lock(gKeyLock);
-    gKeys[vk] = down;
+    bool pressed = false;
+    {
+        std::lock_guard<std::mutex> lock(gKeyLock);
+        pressed = down && !gKeys[vk];
+        gKeys[vk] = down;
+    }
+    // The screenshot key acts the moment it goes down, whatever the game polls.
+    if (pressed && vk == VK_F12) PostMessage(WM_KEYDOWN, VK_F12);
 }
 
 void CursorPos(int& x, int& y) {
@@ -188,6 +197,7 @@ const std::vector<std::pair<std::string, int>>& KeyTable() {
         {"HOME", VK_HOME},       {"END", VK_END},         {"LMENU", VK_LMENU},
         {"RMENU", VK_RMENU},     {"MENU", VK_MENU},       {"LCONTROL", VK_LCONTROL},
         {"RCONTROL", VK_RCONTROL}, {"LSHIFT", VK_LSHIFT}, {"RSHIFT", VK_RSHIFT},
+        {"F12", VK_F12},
     };
     return kNames;
 }
@@ -358,6 +368,37 @@ CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, in
     return Back().CreateColorCursor(pixels, width, height, hotX, hotY);
 }
 void ShowCursor(CursorHandle cursor) { Back().ShowCursor(cursor); }
+
+std::vector<Rect> GetWorkAreas() {
+    std::vector<Rect> areas;
+    for (const Rect& r : Back().GetWorkAreas())
+        if (r.right > r.left && r.bottom > r.top) areas.push_back(r);
+    return areas;
+}
+bool GetMainWindowClientSize(int& width, int& height) { return Back().GetClientSize(width, height); }
+void SetMainWindowClientSize(int width, int height) {
+    Back().SetClientSize(std::clamp(width, 1, kMaxSide), std::clamp(height, 1, kMaxSide));
+}
+bool IsMainWindowMaximized() { return Back().IsMaximized(); }
+void GetWindowedPictureSize(int& width, int& height) {
+    int w = 0, h = 0;
+    if (!Back().GetWindowedSize(w, h) || w <= 0 || h <= 0) {
+        width = 800;
+        height = 600;
+        return;
+    }
+    width = std::min(w, int(int64_t(h) * 4 / 3));
+    height = width * 3 / 4;
+}
+bool SetMainWindowIcon(const uint32_t* pixels, int width, int height) {
+    if (!pixels || width < 1 || height < 1 || width > 1024 || height > 1024) return false;
+    return Back().SetIcon(pixels, width, height);
+}
+void HoldScreenSaver(bool hold) {
+    if (gScreenSaverHeld.exchange(hold) == hold) return;
+    Back().HoldScreenSaver(hold);
+}
+bool IsScreenSaverHeld() { return gScreenSaverHeld.load(); }
 
 namespace {
 std::atomic<bool> gNoMessageSystem {false};

@@ -8,6 +8,7 @@
 #include "game/BGMRootFlowMusic.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
+#include "platform/Desktop.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
@@ -30,6 +31,9 @@
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
 #include "shell/Screenshot.h"
+#include "shell/ScreenshotKey.h"
+#include "shell/WindowIcon.h"
+#include "shell/WindowPlacement.h"
 #include "base/Trace.h"
 #include "sound/BGMBuffer.h"
 #include "sound/DSound.h"
@@ -75,6 +79,49 @@ CDIBBaseScreen* MakeTitleScreen(uint8_t backFromGame) {
     return title.release();
 }
 
+// Creates the window hidden at 800 × 600 to learn its frame, then gives it
+// its place (see PlaceWindow) and size, and its icon. Returns the windowed
+// outer rectangle; false without a window.
+bool PlaceMainWindow(const plat::DisplayMode& desktop, const int32_t* pos, const int32_t* size, CFileJoin* data,
+                     plat::Rect& placed) {
+    Trace("PlaceMainWindow");
+    std::vector<plat::Rect> areas = plat::GetWorkAreas();
+    if (areas.empty()) areas.push_back({0, 0, desktop.width, desktop.height});
+    const plat::Rect& main = areas.front();
+    if (!plat::CreateMainWindow(CMainWindow::kCaption, main.left + (main.right - main.left - 800) / 2,
+                                main.top + (main.bottom - main.top - 600) / 2, 800, 600))
+        return false;
+    int cw = 800, ch = 600;
+    plat::GetMainWindowClientSize(cw, ch);
+    const plat::Rect outer = plat::GetMainWindowRect();
+    const int32_t frameW = std::max(0, (outer.right - outer.left) - cw);
+    const int32_t frameH = std::max(0, (outer.bottom - outer.top) - ch);
+    const WindowPlacement place = PlaceWindow(areas, pos, size, frameW, frameH);
+    plat::SetMainWindowClientSize(place.width, place.height);
+    plat::MoveMainWindow(place.x, place.y);
+    placed = plat::GetMainWindowRect();
+    const CursorImage icon = ChooseWindowIcon(data);
+    if (!plat::SetMainWindowIcon(icon.pixels.data(), icon.width, icon.height)) Trace("PlaceMainWindow: no icon");
+    return true;
+}
+
+// The player's screenshot key writes one picture at a time; one writer for
+// the process, as there is one main window.
+CScreenshotKey& ScreenshotWriter() {
+    static CScreenshotKey writer;
+    return writer;
+}
+
+// F12: `picture` (what the window shows) as a PNG in "screenshots" beside
+// the saves. The frame only copies the pixels; a worker writes the file.
+void TakeScreenshotKey(const CDIBImage* picture) {
+    Trace("TakeScreenshotKey");
+    if (!picture || !picture->GetBits()) return;
+    if (!ScreenshotWriter().Take(picture->GetBits(), picture->GetWidth(), picture->GetHeight(),
+                                 gInstallPath + "screenshots/"))
+        Trace("TakeScreenshotKey: not taken");
+}
+
 // Builds the first screen: the title screen on a cold start, or the story's
 // first scenario in a game without a title screen.
 CDIBBaseScreen* GetStartGameScreen() {
@@ -116,16 +163,15 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     // The scenario and save scrambling key: a setting, with the built-in default.
     SetScrambleKey(mProfile.GetString(kScrambleKeySection, kScrambleKeyName, ""));
 
-    // Window position: centred on the desktop unless "Pos" says otherwise.
+    // Window place and size: "Pos" (outer corner) and "Size" (client area)
+    // as saved, where they make sense on this run's displays (see PlaceWindow).
     plat::DisplayMode desktop;
     const bool haveDesktop = plat::GetDesktopMode(desktop);
-    int x = haveDesktop ? (desktop.width - 800) / 2 : 0;
-    int y = haveDesktop ? (desktop.height - 600) / 2 : 0;
-    int pos[2] = {x, y};
-    if (plat::ParseProfileInts(mProfile.GetString("MainWindow", "Pos", ""), -kMaxWindowPos, kMaxWindowPos, pos) == 2) {
-        x = pos[0];
-        y = pos[1];
-    }
+    int pos[2] = {0, 0}, size[2] = {0, 0};
+    const bool havePos =
+        plat::ParseProfileInts(mProfile.GetString("MainWindow", "Pos", ""), -kMaxWindowPos, kMaxWindowPos, pos) == 2;
+    const bool haveSize =
+        plat::ParseProfileInts(mProfile.GetString("MainWindow", "Size", ""), 0, kMaxWindowPos, size) == 2;
 
     StartupMark("process start to window object");
     for (int i = 0; i < kArchiveCount; ++i) {
@@ -167,10 +213,9 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     mpSaveData->mConfig.fullScreen = mFullScreen ? 1 : 0;
 
     plat::SetPresentSettings(ReadPresentSettings(mProfile));
-    if (!plat::CreateMainWindow(kCaption, x, y, 800, 600)) return false;
+    if (!PlaceMainWindow(desktop, havePos ? pos : nullptr, haveSize ? size : nullptr, GetFileJoin(0), mWindowRect))
+        return false;
     StartupMark("settings read, window created");
-    plat::MoveMainWindow(x, y);
-    mWindowRect = plat::GetMainWindowRect();
 
     mpSpriteCache = std::make_unique<CSpriteCache>();
     if (!mpSpriteCache->Initialize(GetFileJoin(1))) return false;
@@ -527,7 +572,17 @@ intptr_t CMainWindowLocal::WndProc(uint32_t message, intptr_t wParam, intptr_t l
             if (mpBackBuffer) mpBackBuffer->AddDirtyAll();
             return 0;
         case plat::WM_MOVE:
-            if (!mFullScreen && !plat::IsMainWindowMinimized()) mWindowRect = plat::GetMainWindowRect();
+            // Only a window the player placed counts: not full screen, not
+            // minimized, not maximized (its own place is kept behind those).
+            if (!mFullScreen && !plat::IsMainWindowMinimized() && !plat::IsMainWindowMaximized())
+                mWindowRect = plat::GetMainWindowRect();
+            return 0;
+        case plat::WM_KEYDOWN:
+            // What the window shows: the movie's frame while one plays.
+            if (wParam == plat::VK_F12)
+                TakeScreenshotKey(IsMovieShown() && mpVideoPlayer->GetFrameImage() ? mpVideoPlayer->GetFrameImage()
+                                  : mpBackBuffer                                   ? mpBackBuffer->GetImage()
+                                                                                   : nullptr);
             return 0;
         case plat::UM_SETDISPLAYMODE: SetDisplayMode(int(wParam)); return 0;
         case plat::UM_SETCURSOR:
@@ -597,7 +652,13 @@ void CMainWindowLocal::OnDestroy() {
         char pos[64];
         std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
         mProfile.SetString("MainWindow", "Pos", pos);
+        int w = 800, h = 600;
+        plat::GetWindowedPictureSize(w, h);
+        std::snprintf(pos, sizeof pos, "%d,%d", w, h);
+        mProfile.SetString("MainWindow", "Size", pos);
     }
+    ScreenshotWriter().Wait();  // a picture being written is finished
+    plat::HoldScreenSaver(false);
     if (!mRunOptions.frameDigests.empty() &&
         !plat::WriteFileAtomic(mRunOptions.frameDigests, mFrameDigests.data(), mFrameDigests.size()))
         plat::PrintError("novel: cannot write " + mRunOptions.frameDigests);
@@ -673,6 +734,7 @@ void CMainWindowLocal::ChangeActivate(bool active) {
             SetDisplayMode(1);
             mRestoreFull = false;
         }
+        plat::HoldScreenSaver(true);  // no screen saver over the game being played
         mInactive = 0;
     } else {
         if (mInactive == 1) return;
@@ -681,6 +743,7 @@ void CMainWindowLocal::ChangeActivate(bool active) {
             plat::MinimizeMainWindow();
             mRestoreFull = true;
         }
+        plat::HoldScreenSaver(false);
         mInactive = 1;
     }
 }

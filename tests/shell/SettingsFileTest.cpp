@@ -47,11 +47,12 @@ TEST_F(SettingsFileTest, ValuesAreBoundedToWhatTheirUsersHold) {
         int frameSpeed;
         uint32_t color0;
     } cases[] = {
-        {"[MainWindow]\nPos=2147483647,-2147483648\n[ConfigEx]\nFrameSpeed=2147483647\n", 65536, -65536, 100,
-         0xFFFFFFFF},
+        // A corner off every screen opens the window centred, where it can be seen.
+        {"[MainWindow]\nPos=2147483647,-2147483648\n[ConfigEx]\nFrameSpeed=2147483647\n", (1920 - 800) / 2,
+         (1080 - 600) / 2, 100, 0xFFFFFFFF},
         {"[MainWindow]\nPos=99999999999999999999,7\n[ConfigEx]\nFrameSpeed=71582789\n[char000]\ncolor=300,-5,"
          "99999999999,1\n",
-         65536, 7, 100, 0xFF00FF01},
+         (1920 - 800) / 2, (1080 - 600) / 2, 100, 0xFF00FF01},
         {"[MainWindow]\nPos=12,34\n[ConfigEx]\nFrameSpeed=-2147483648\n", 12, 34, 1, 0xFFFFFFFF},
         {"[MainWindow]\nPos=,,\n[ConfigEx]\nFrameSpeed=x\n", (1920 - 800) / 2, (1080 - 600) / 2, 1, 0xFFFFFFFF},
     };

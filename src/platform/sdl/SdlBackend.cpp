@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/Backend.h"
+#include "platform/ControllerMap.h"
+#include "platform/Desktop.h"
 #include "platform/Viewport.h"
 #include "platform/sdl/SdlPresent.h"
 
@@ -37,6 +40,7 @@ int VkFromKey(SDL_Keycode k, SDL_Scancode sc) {
         case SDLK_PAGEDOWN: return VK_NEXT;
         case SDLK_HOME: return VK_HOME;
         case SDLK_END: return VK_END;
+        case SDLK_F12: return VK_F12;
         default: break;
     }
     if (k >= SDLK_a && k <= SDLK_z) return int('A' + (k - SDLK_a));
@@ -49,11 +53,16 @@ public:
     ~SdlBackend() override {
         DestroyWindow();
         for (SDL_Cursor* c : mCursors) SDL_FreeCursor(c);
+        for (auto& [id, pad] : mPads) SDL_GameControllerClose(pad);
+        mPads.clear();
+        if (mPadsInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (mInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     bool Init() override {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+        // The screen saver is held off only while the game is the active
+        // window (HoldScreenSaver), not for the whole run.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
@@ -61,6 +70,9 @@ public:
         }
         mInit = true;
         mWakeEvent = SDL_RegisterEvents(1);
+        // Controllers are a comfort: without the subsystem the game runs on
+        // keyboard and mouse. Those plugged in already arrive as "added" events.
+        mPadsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         return true;
     }
 
@@ -95,11 +107,15 @@ public:
     }
 
     bool CreateWindow(const std::string& caption, int x, int y, int w, int h) override {
-        mWindow = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN);
+        mWindow = SDL_CreateWindow(caption.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!mWindow) {
             std::fprintf(stderr, "window: %s\n", SDL_GetError());
             return false;
         }
+        // Half the picture is the smallest size that still reads.
+        SDL_SetWindowMinimumSize(mWindow, 400, 300);
+        mWindowedW = w;
+        mWindowedH = h;
         mPresenter = ChoosePresenter(mWindow, GetPresentSettings().path);
         return true;
     }
@@ -150,6 +166,49 @@ public:
         mPresenter->Present(pixels, width, height, rects, GetPresentSettings().smooth);
     }
     const char* PresentPathName() override { return mPresenter ? mPresenter->Name() : "Present path: none"; }
+
+    std::vector<Rect> GetWorkAreas() override {
+        std::vector<Rect> areas;
+        const int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        }
+        return areas;
+    }
+    bool GetClientSize(int& width, int& height) override {
+        if (!mWindow) return false;
+        SDL_GetWindowSize(mWindow, &width, &height);
+        return true;
+    }
+    void SetClientSize(int width, int height) override {
+        if (!mWindow) return;
+        SDL_SetWindowSize(mWindow, width, height);
+        NoteWindowedSize();
+    }
+    bool IsMaximized() override {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED);
+    }
+    bool GetWindowedSize(int& width, int& height) override {
+        width = mWindowedW;
+        height = mWindowedH;
+        return mWindowedW > 0;
+    }
+    bool SetIcon(const uint32_t* pixels, int width, int height) override {
+        if (!mWindow) return false;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return false;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                        pixels + size_t(y) * size_t(width), size_t(width) * 4);
+        SDL_SetWindowIcon(mWindow, s);
+        SDL_FreeSurface(s);
+        return true;
+    }
+    void HoldScreenSaver(bool hold) override {
+        if (hold) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
 
     CursorHandle LoadSystemCursor(int id) override {
         static const SDL_SystemCursor kMap[16] = {
@@ -217,6 +276,7 @@ private:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_EXPOSED:
                         if (mPresenter) mPresenter->Invalidate();
+                        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) NoteWindowedSize();
                         PostMessage(WM_ERASEBKGND);
                         PostMessage(WM_PAINT);
                         break;
@@ -249,17 +309,68 @@ private:
                 if (vk) SetKeyState(vk, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
-            case SDL_MOUSEWHEEL: {
-                int x, y;
-                CursorPos(x, y);
-                int delta = e.wheel.y * 120;
-                intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(delta))) << 16);
-                intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
-                PostMessage(WM_MOUSEWHEEL, w, l);
+            case SDL_MOUSEWHEEL: PostWheel(e.wheel.y * 120); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    mPads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
                 break;
-            }
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = mPads.find(e.cdevice.which); it != mPads.end()) {
+                    SDL_GameControllerClose(it->second);
+                    mPads.erase(it);
+                }
+                UpdatePads();  // what the unplugged controller held is let go
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: UpdatePads(); break;
             default: break;
         }
+    }
+
+    // The size the player gave the window; full screen, maximized and
+    // minimized sizes are the window system's, not the player's.
+    void NoteWindowedSize() {
+        const uint32_t flags = mWindow ? SDL_GetWindowFlags(mWindow) : 0;
+        if (!mWindow || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+        SDL_GetWindowSize(mWindow, &mWindowedW, &mWindowedH);
+    }
+
+    void PostWheel(int delta) {
+        int x, y;
+        CursorPos(x, y);
+        intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(delta))) << 16);
+        intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
+        PostMessage(WM_MOUSEWHEEL, w, l);
+    }
+
+    // The controllers' state as keys: the mapping is ControllerMap's; here
+    // only SDL's state is read and the changes applied as the keyboard does.
+    void UpdatePads() {
+        std::vector<PadInput> inputs;
+        for (const auto& [id, pad] : mPads) {
+            auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+            PadInput in;
+            in.south = button(SDL_CONTROLLER_BUTTON_A);
+            in.east = button(SDL_CONTROLLER_BUTTON_B);
+            in.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+            in.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            in.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+            in.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            in.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+            in.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+            in.stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+            in.stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+            inputs.push_back(in);
+        }
+        const PadKeys keys = MapPad(MergePads(inputs), mPadKeys);
+        const PadChange change = DiffPadKeys(mPadKeys, keys);
+        mPadKeys = keys;
+        for (const auto& [vk, down] : change.keys) {
+            SetKeyState(vk, down);
+            if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) PostMessage(WM_CHAR, vk);
+        }
+        for (int i = 0; i < change.wheelNotches; ++i) PostWheel(120);
     }
 
     // Window (event) coordinates to picture coordinates through the same fit
@@ -293,6 +404,10 @@ private:
     SDL_Window* mWindow = nullptr;
     std::vector<SDL_Cursor*> mCursors;  // every cursor made, freed with the backend
     std::array<SDL_Cursor*, 16> mSystemCursors {};
+    int mWindowedW = 0, mWindowedH = 0;  // client size the player last gave the window
+    bool mPadsInit = false;
+    std::map<SDL_JoystickID, SDL_GameController*> mPads;  // open controllers by instance id
+    PadKeys mPadKeys;  // the keys the controllers hold now
 };
 
 }  // namespace
