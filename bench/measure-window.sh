@@ -24,13 +24,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -r "$build/game" "$work/game"
-mkdir "$work/msd"
-for s in "$here"/bench/scenes/*.txt; do
-  "$build/novel-tool" snr-compile --scramble -I "$here/games/demo/scenario/include" "$s" \
-    "$work/msd/$(basename "$s" .txt).MSD"
+# The demo's sources with the phase scenes added, built with the demo's
+# generated assets (the build folder's generator steps) and its cache.
+cp -r "$here/games/demo" "$work/src"
+rm -rf "$work/src/.novel-cache"
+cp "$here"/bench/scenes/*.txt "$work/src/scenario/"
+add=()
+for d in "$build"/demo/*.stamp; do
+  [ -d "${d%.stamp}" ] && add+=(--add "${d%.stamp}")
 done
-NOVEL_TOOL="$build/novel-tool" bash "$here/scripts/build-game" pack MSD "$work/game/MSD" "$build/demo/MSD" "$work/msd"
+add+=(--add "$build/demo/music")
+cp -r "$build/demo/cache" "$work/cache"
+"$build/novel-tool" build --quiet --cache "$work/cache" "${add[@]}" "$work/src" "$work/game"
 
 # Typing: a click every 110 frames, about when the page has been typed out.
 : >"$work/clicks.txt"

@@ -6,23 +6,18 @@
 // how fast decoding went. Frames are converted straight into a 32-bit
 // surface (B, G, R, alpha 255) of any size, stretched when the sizes differ.
 // Sound comes out as interleaved 16-bit samples for a streamed buffer.
+// The decoder lives in the movie module, loaded from beside the executable
+// when first needed (or ahead of time by Preload), so start-up does not pay
+// for loading the codec libraries.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "platform/MovieDecoder.h"
 #include "platform/MovieStream.h"
 
 namespace plat {
-
-struct MediaInfo {
-    int width = 0;
-    int height = 0;
-    bool hasAudio = false;    // sound is decoded (asked for and present)
-    uint32_t audioRate = 0;   // samples per second
-    uint16_t audioChannels = 0;  // 1 or 2
-    int64_t frameDurationMs = 40;  // one frame's time
-};
 
 class MediaPlayer {
 public:
@@ -38,6 +33,10 @@ public:
     // and starts decoding from the start. Null when it is no playable
     // MPEG system stream.
     static std::unique_ptr<MediaPlayer> Open(std::unique_ptr<MovieStream> stream, bool withAudio);
+    // Starts loading the movie module on a worker thread; Open waits for it.
+    static void Preload();
+    // Whether the movie module could be loaded (waits for a running load).
+    static bool Available();
     ~MediaPlayer();
     MediaPlayer(const MediaPlayer&) = delete;
     MediaPlayer& operator=(const MediaPlayer&) = delete;
@@ -69,9 +68,8 @@ public:
     size_t ReadAudio(uint8_t* dest, size_t bytes);
 
 private:
-    MediaPlayer();
-    struct Impl;
-    std::unique_ptr<Impl> mpImpl;
+    explicit MediaPlayer(std::unique_ptr<MovieDecoder> decoder);
+    std::unique_ptr<MovieDecoder> mpDecoder;
 };
 
 }  // namespace plat

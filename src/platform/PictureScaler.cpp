@@ -2,6 +2,9 @@
 
 #include <pixman.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace plat {
 namespace {
 
@@ -25,6 +28,7 @@ struct PictureScaler::Images {
     void* dstBits = nullptr;
     int srcW = 0, srcH = 0, dstW = 0, dstH = 0, dstPitch = 0;
     TargetFormat format = TargetFormat::Unknown;
+    int whole = 0;  // the whole multiple of a sharp scale done by our own rows; 0 when pixman does it
     ~Images() { Reset(); }
     void Reset() {
         if (src) pixman_image_unref(src);
@@ -71,7 +75,37 @@ bool PictureScaler::Bind(const uint32_t* picture, int width, int height, void* t
         pixman_image_set_filter(im.src, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(im.src, PIXMAN_REPEAT_PAD);
     }
+    // A sharp whole multiple (the usual high-DPI window) is a plain pixel
+    // repeat: done here, several times faster than the general sampler.
+    const int dw = mView.dest.right - mView.dest.left, dh = mView.dest.bottom - mView.dest.top;
+    im.whole = 0;
+    if (!smooth && dw % width == 0 && dw / width >= 2 && dh == dw / width * height &&
+        (format == TargetFormat::XRGB8888 || format == TargetFormat::ARGB8888))
+        im.whole = dw / width;
     return true;
+}
+
+// Each picture pixel becomes a k × k block (alpha set: the target may keep it).
+void PictureScaler::CopyWhole(const Rect& r) {
+    const Images& im = *mImages;
+    const int k = im.whole;
+    const int left = std::max(r.left, 0), right = std::min(r.right, im.srcW);
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, im.srcH);
+    if (right <= left || bottom <= top) return;
+    const size_t rowBytes = size_t(right - left) * size_t(k) * 4;
+    const auto* src = static_cast<const uint32_t*>(im.srcBits);
+    auto* dst = static_cast<uint8_t*>(im.dstBits);
+    for (int y = top; y < bottom; ++y) {
+        uint8_t* first = dst + size_t(mView.dest.top + y * k) * size_t(im.dstPitch) +
+                         size_t(mView.dest.left + left * k) * 4;
+        auto* out = reinterpret_cast<uint32_t*>(first);
+        const uint32_t* in = src + size_t(y) * size_t(im.srcW);
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = in[x] | 0xFF000000u;
+            for (int i = 0; i < k; ++i) *out++ = p;
+        }
+        for (int i = 1; i < k; ++i) std::memcpy(first + size_t(i) * size_t(im.dstPitch), first, rowBytes);
+    }
 }
 
 Rect PictureScaler::Copy(const Rect& pictureRect) {
@@ -79,6 +113,10 @@ Rect PictureScaler::Copy(const Rect& pictureRect) {
     if (!im.src || !im.dst) return {};
     const Rect w = mView.PictureToWindow(pictureRect, mSmooth && !mView.IsIdentity());
     if (w.right <= w.left || w.bottom <= w.top) return {};
+    if (im.whole) {
+        CopyWhole(pictureRect);
+        return w;
+    }
     pixman_image_composite32(PIXMAN_OP_SRC, im.src, nullptr, im.dst, w.left - mView.dest.left,
                              w.top - mView.dest.top, 0, 0, w.left, w.top, w.right - w.left, w.bottom - w.top);
     return w;
@@ -94,6 +132,10 @@ void PictureScaler::CopyAll() {
     const pixman_color_t black {0, 0, 0, 0xFFFF};
     for (const pixman_box32_t& b : bars)
         if (b.x2 > b.x1 && b.y2 > b.y1) pixman_image_fill_boxes(PIXMAN_OP_SRC, im.dst, &black, 1, &b);
+    if (im.whole) {
+        CopyWhole({0, 0, im.srcW, im.srcH});
+        return;
+    }
     pixman_image_composite32(PIXMAN_OP_SRC, im.src, nullptr, im.dst, 0, 0, 0, 0, d.left, d.top, d.right - d.left,
                              d.bottom - d.top);
 }

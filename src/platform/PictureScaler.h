@@ -30,6 +30,8 @@ public:
     const Viewport& View() const { return mView; }
 
 private:
+    void CopyWhole(const Rect& pictureRect);
+
     struct Images;
     std::unique_ptr<Images> mImages;
     Viewport mView;

@@ -11,6 +11,8 @@
 #include "platform/Desktop.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/MediaPlayer.h"
+#include "platform/ProcessClock.h"
 #include "platform/Profile.h"
 #include "format/Scramble.h"
 #include "resource/CursorFile.h"
@@ -173,7 +175,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
     const bool haveSize =
         plat::ParseProfileInts(mProfile.GetString("MainWindow", "Size", ""), 0, kMaxWindowPos, size) == 2;
 
-    StartupMark("process start to window object");
+    StartupMark("process start (libraries loaded) to window object");
     for (int i = 0; i < kArchiveCount; ++i) {
         mpFileJoin[size_t(i)] = std::make_unique<CFileJoin>();
         if (!mpFileJoin[size_t(i)]->Initialize(gInstallPath.c_str(), kArchives[i].name, kArchives[i].ext)) {
@@ -487,6 +489,11 @@ __attribute__((noinline, no_sanitize("undefined"))) void DeliberateFault() { *gN
 void CMainWindowLocal::AfterFrame() {
     Trace("CMainWindow::AfterFrame");
     if (!mRunOptions.frameDigests.empty()) AddFrameDigest();
+    // Once the first frame is out, the movie module loads in the background,
+    // so a later movie starts without a pause. Loading it any earlier only
+    // delays the first picture: the loader's lock holds up the threads the
+    // start-up makes (a first screen that plays a movie loads it at once).
+    if (mFrameCount == 1) plat::MediaPlayer::Preload();
     for (const RunOptions::Shot& shot : mRunOptions.screenshots)
         if (shot.frame == mFrameCount && !SaveScreenshot(shot.path))
             plat::PrintError("novel: cannot write " + shot.path);
@@ -523,7 +530,8 @@ void CMainWindowLocal::AddFrameDigest() {
 
 void CMainWindowLocal::StartupMark(const char* step) {
     Trace("CMainWindow::StartupMark");
-    if (mRunOptions.profileStartup) mStartupMarks.emplace_back(step, plat::Now());
+    if (mRunOptions.profileStartup)
+        mStartupMarks.push_back({step, plat::ProcessAgeMs(), plat::ProcessCpuMs()});
 }
 
 // The first present, then the first present of the first screen's own
@@ -539,12 +547,15 @@ void CMainWindowLocal::MarkFirstPictures() {
     StartupMark("first picture of the first screen");
     mFirstPictures = 2;
     plat::PrintError(std::string("startup: ") + plat::PresentPathName());
+    // Times count from the process's start (libraries loaded before main
+    // included); the CPU column sums every thread, so a loaded machine shows
+    // in the wall time only.
     uint32_t last = 0;
-    for (const auto& [step, ms] : mStartupMarks) {
+    for (const StartupStep& m : mStartupMarks) {
         char line[160];
-        std::snprintf(line, sizeof line, "startup: %5u ms (+%4u) %s", ms, ms - last, step);
+        std::snprintf(line, sizeof line, "startup: %5u ms (+%4u) cpu %4u ms  %s", m.ms, m.ms - last, m.cpuMs, m.step);
         plat::PrintError(line);
-        last = ms;
+        last = m.ms;
     }
 }
 

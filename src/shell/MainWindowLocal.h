@@ -179,7 +179,11 @@ private:
     bool mDestroyed = false;
     bool mPresentPathTraced = false;
     bool mMovieCovered = false;  // the last frame shown was a movie's
-    std::vector<std::pair<const char*, uint32_t>> mStartupMarks;
+    struct StartupStep {
+        const char* step;
+        uint32_t ms, cpuMs;  // since the process started
+    };
+    std::vector<StartupStep> mStartupMarks;
     int mFirstPictures = 0;  // 1 after the first present, 2 after the first screen's picture
 
     struct CursorEntry {
