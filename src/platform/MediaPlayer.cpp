@@ -33,6 +33,19 @@ std::shared_future<MovieOpenFunction>& ModuleLoad() {
     return load;
 }
 
+// A stream handed to the module through the source interface.
+class StreamSource final : public MovieSource {
+public:
+    explicit StreamSource(std::unique_ptr<MovieStream> stream) : mpStream(std::move(stream)) {}
+    int64_t Read(void* dest, size_t count) override { return mpStream->Read(dest, count); }
+    bool SetPosition(uint64_t position) override { return mpStream->SetPosition(position); }
+    uint64_t GetPosition() const override { return mpStream->GetPosition(); }
+    uint64_t GetSize() const override { return mpStream->GetSize(); }
+
+private:
+    std::unique_ptr<MovieStream> mpStream;
+};
+
 }  // namespace
 
 void MediaPlayer::Preload() { ModuleLoad(); }
@@ -46,7 +59,8 @@ std::unique_ptr<MediaPlayer> MediaPlayer::Open(std::unique_ptr<MovieStream> stre
     if (!stream) return nullptr;
     const MovieOpenFunction open = ModuleLoad().get();
     if (!open) return nullptr;
-    std::unique_ptr<MovieDecoder> decoder(open(stream.release(), withAudio));
+    auto source = std::make_unique<StreamSource>(std::move(stream));
+    std::unique_ptr<MovieDecoder> decoder(open(source.release(), withAudio));
     if (!decoder) return nullptr;
     return std::unique_ptr<MediaPlayer>(new MediaPlayer(std::move(decoder)));
 }

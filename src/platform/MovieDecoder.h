@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/MovieStream.h"
 
 namespace plat {
 
@@ -17,6 +16,19 @@ struct MediaInfo {
     uint32_t audioRate = 0;   // samples per second
     uint16_t audioChannels = 0;  // 1 or 2
     int64_t frameDurationMs = 40;  // one frame's time
+};
+
+// The bytes of a movie as the module reads them. Every call goes through the
+// table of this interface, so the module needs no symbol of the engine.
+class MovieSource {
+public:
+    virtual ~MovieSource() = default;
+    // The number of bytes read (0 at the end), or -1 when the file failed.
+    virtual int64_t Read(void* dest, size_t count) = 0;
+    // False (position unchanged) beyond the size.
+    virtual bool SetPosition(uint64_t position) = 0;
+    virtual uint64_t GetPosition() const = 0;
+    virtual uint64_t GetSize() const = 0;
 };
 
 class MovieDecoder {
@@ -34,9 +46,9 @@ public:
     virtual size_t ReadAudio(uint8_t* dest, size_t bytes) = 0;
 };
 
-// The entry point: takes ownership of `stream`; null when it is no playable
+// The entry point: takes ownership of `source`; null when it is no playable
 // movie.
-using MovieOpenFunction = MovieDecoder* (*)(MovieStream* stream, bool withAudio);
+using MovieOpenFunction = MovieDecoder* (*)(MovieSource* source, bool withAudio);
 inline constexpr const char* kMovieModuleFile = "novel-movie.so";
 inline constexpr const char* kMovieOpenSymbol = "NovelMovieOpen";
 

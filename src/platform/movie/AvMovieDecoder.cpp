@@ -59,7 +59,7 @@ bool SizeUsable(int w, int h) {
 }  // namespace
 
 struct AvImpl {
-    std::unique_ptr<MovieStream> stream;
+    std::unique_ptr<MovieSource> stream;
     AVIOContext* avio = nullptr;
     AVFormatContext* fmt = nullptr;
     AVCodecContext* vdec = nullptr;
@@ -138,7 +138,7 @@ int AvImpl::ReadPacket(void* opaque, uint8_t* buf, int size) {
 
 int64_t AvImpl::Seek(void* opaque, int64_t offset, int whence) {
     auto* self = static_cast<AvImpl*>(opaque);
-    MovieStream& s = *self->stream;
+    MovieSource& s = *self->stream;
     const int64_t size = int64_t(s.GetSize());
     whence &= ~AVSEEK_FORCE;
     if (whence == AVSEEK_SIZE) return size;
@@ -365,9 +365,9 @@ void AvImpl::StopThread() {
 
 // The module's one entry point: takes the stream; null when it is no
 // playable MPEG system stream.
-extern "C" plat::MovieDecoder* NovelMovieOpen(plat::MovieStream* stream, bool withAudio) {
+extern "C" plat::MovieDecoder* NovelMovieOpen(plat::MovieSource* stream, bool withAudio) {
     using namespace plat;
-    std::unique_ptr<MovieStream> owned(stream);
+    std::unique_ptr<MovieSource> owned(stream);
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (!owned) return nullptr;
