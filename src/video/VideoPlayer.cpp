@@ -78,6 +78,7 @@ bool CVideoPlayer::Play(const char* name, bool grab) {
         return false;
     }
     mpFrameImage->FillFull(0xFF000000);
+    mFresh = true;
     mFramesShown = 0;
     mVirtualMs = 0;
     mPausedMs = 0;
@@ -128,7 +129,10 @@ void CVideoPlayer::Refill(uint32_t quarter) {
 void CVideoPlayer::FrameCopy() {
     Trace("CVideoPlayer::FrameCopy");
     // Converted and, for another size, stretched straight into the frame surface.
-    if (mpPlayer->CopyFrame(mpFrameImage->GetBits(), kWidth, kHeight, kWidth * 4)) ++mFramesShown;
+    if (mpPlayer->CopyFrame(mpFrameImage->GetBits(), kWidth, kHeight, kWidth * 4)) {
+        ++mFramesShown;
+        mFresh = true;
+    }
 }
 
 int64_t CVideoPlayer::GetElapsedMs() const {
@@ -147,6 +151,7 @@ bool CVideoPlayer::MovieEnded() const {
 
 void CVideoPlayer::Move(uint32_t ms) {
     Trace("CVideoPlayer::Move");
+    mMoved = true;
     if (!mSetup || !mPlaying || mPause) return;
     mVirtualMs += ms;
     if (mpPlayer->Advance(GetElapsedMs())) FrameCopy();
@@ -156,14 +161,21 @@ void CVideoPlayer::Move(uint32_t ms) {
 void CVideoPlayer::Draw() {
     Trace("CVideoPlayer::Draw");
     if (!mpFrameImage) return;
+    const bool paint = !mMoved;
+    mMoved = false;
+    // The frame loop shows each frame once, as soon as it has been taken; a
+    // frame shown again would cost a whole window upload for nothing.
+    if (paint || mFresh) {
+        mFresh = false;
+        plat::Present(mpFrameImage->GetBits(), kWidth, kHeight, {plat::Rect {0, 0, kWidth, kHeight}});
+    }
     // In real time the frame loop runs at once while a movie plays; wait
     // here for the next frame's time instead of spinning.
-    if (mSetup && mPlaying && !mPause && !plat::IsVirtualClock()) {
+    if (!paint && mSetup && mPlaying && !mPause && !plat::IsVirtualClock()) {
         const int64_t next = mpPlayer->NextFrameTime();
         const int64_t wait = next - GetElapsedMs();
         if (next >= 0 && wait > 0) plat::Sleep(uint32_t(wait < 30 ? wait : 30));
     }
-    plat::Present(mpFrameImage->GetBits(), kWidth, kHeight, {plat::Rect {0, 0, kWidth, kHeight}});
 }
 
 void CVideoPlayer::UpdateEndFrame() {

@@ -48,7 +48,9 @@ public:
     void SetVolume(int32_t volume);
     // Advances the movie; its end marks it ended.
     void Move(uint32_t ms);
-    // Shows the frame surface in the window.
+    // Shows the frame surface in the window. After the frame loop's Move it
+    // shows a new frame only, then waits (real clock) for the next one's
+    // time; without a Move since the last Draw (a paint) it always shows it.
     void Draw();
     // Keeps the frame on screen in the frame surface (stop, pause).
     void UpdateEndFrame();
@@ -89,6 +91,8 @@ private:
     int32_t mPauseCount = 0;
     std::unique_ptr<CDIBImage> mpFrameImage;
     uint64_t mFramesShown = 0;
+    bool mFresh = false;  // the frame surface changed since it was last shown
+    bool mMoved = false;  // the frame loop moved the player since the last Draw
 
     // The movie's clock.
     int64_t mVirtualMs = 0;     // virtual clock: move times summed

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/MediaPlayer.h"
+#include "platform/Platform.h"
 #include "resource/SpriteCache.h"
 #include "sound/VolumeTable.h"
 #include "support/Engine.h"
@@ -150,6 +151,33 @@ TEST_F(MovieTest, PlayerEndsAfterTheLastFrameAndKeepsIt) {
     EXPECT_EQ(FrameNumber(*player->GetFrameImage()), 9);
     player->Cleanup();
     EXPECT_FALSE(player->IsSetup());
+}
+
+// The frame loop (Move, then Draw) puts each frame into the window once:
+// 30 ms passes over 40 ms frames show three frames in four passes. A Draw
+// without a Move is a paint of the window and always shows the frame.
+TEST_F(MovieTest, PlayerShowsEachFrameOnceAndEveryPaint) {
+    AddFile("DATA/CLIP.MPG", Movie(160, 128, 50));
+    CVideoPlayer* player = gpMainWindow->GetVideoPlayer();
+    const uint64_t start = plat::PresentCount();
+    ASSERT_TRUE(player->Play("CLIP.MPG", false));
+    player->Draw();  // a paint before the first pass
+    EXPECT_EQ(plat::PresentCount() - start, 1u);
+    for (int pass = 0; pass < 12; ++pass) {
+        player->Move(30);
+        player->Draw();
+    }
+    // Frames 1 to 9 were taken in the twelve passes (360 ms).
+    EXPECT_EQ(FrameNumber(*player->GetFrameImage()), 9);
+    EXPECT_EQ(plat::PresentCount() - start, 1u + 9u);
+    player->SetPause(true);
+    player->Move(30);
+    player->Draw();
+    EXPECT_EQ(plat::PresentCount() - start, 10u) << "a paused movie is not shown again each pass";
+    player->Draw();
+    player->Draw();
+    EXPECT_EQ(plat::PresentCount() - start, 12u) << "paints always show it";
+    player->Cleanup();
 }
 
 TEST_F(MovieTest, PlayerPauseNestsAndStopsTheClock) {
