@@ -18,6 +18,7 @@
 #include "scenario/DebugMonitor.h"
 #include "screens/OmakeLayout.h"
 #include "screens/ScreenKeys.h"
+#include "screens/ScreenParts.h"
 #include "shell/MainWindow.h"
 #include "sound/BGMBuffer.h"
 #include "base/Trace.h"
@@ -31,18 +32,9 @@ constexpr size_t kRecMusic = 264;
 CSaveData& Save() { return *gpMainWindow->GetSaveData(); }
 CBGMBuffer& Music() { return *gpMainWindow->GetBGMBuffer(); }
 
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(2);
-    e.SetValue(ms);
-    return e;
-}
+using screens::Fade;
+using screens::AddDirty;
 
-void AddDirty(const VertexSet& q) {
-    DirtyPoint quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};
-    gpMainWindow->GetBackBuffer()->AddDirtyQuad(quad);
-}
 
 // The number of pieces: names from number 0 up to the first empty one.
 int32_t MusicCount() {

@@ -16,6 +16,7 @@
 #include "save/SaveData.h"
 #include "screens/OptionLayout.h"
 #include "screens/ScreenKeys.h"
+#include "screens/ScreenParts.h"
 #include "shell/MainWindow.h"
 #include "sound/BGMBuffer.h"
 #include "sound/SEBuffer.h"
@@ -59,18 +60,9 @@ constexpr Nav kPage1Nav[18] = {
 
 CSaveData& Save() { return *gpMainWindow->GetSaveData(); }
 
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(2);
-    e.SetValue(ms);
-    return e;
-}
+using screens::Fade;
+using screens::AddDirty;
 
-void AddDirty(const VertexSet& q) {
-    DirtyPoint quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};
-    gpMainWindow->GetBackBuffer()->AddDirtyQuad(quad);
-}
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "screens/ConfScreen.h"
 #include "screens/SaveLoadLayout.h"
 #include "screens/ScreenKeys.h"
+#include "screens/ScreenParts.h"
 #include "shell/MainWindow.h"
 
 namespace {
@@ -26,12 +27,7 @@ namespace {
 // The music the story goes back to when it ends after a load: the title's.
 constexpr const char* kTitleMusic = "M01";
 
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(2);
-    e.SetValue(ms);
-    return e;
-}
+using screens::Fade;
 
 CaptionFont FontOf(const SaveLoadLayout::Caption& c) {
     CaptionFont f;

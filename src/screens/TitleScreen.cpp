@@ -16,6 +16,7 @@
 #include "screens/OptionScreen.h"
 #include "screens/SaveLoadScreen.h"
 #include "screens/ScreenKeys.h"
+#include "screens/ScreenParts.h"
 #include "screens/TitleLayout.h"
 #include "screens/TitleOpening.h"
 #include "shell/MainWindow.h"
@@ -28,12 +29,7 @@ namespace {
 constexpr int kPartsImage = 3;  // mpImage index of the parts image (logo = part 0)
 constexpr int32_t kPictureTime = 1000;  // each title picture's transition, ms
 
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(CDIBOverlap::kFade);
-    e.SetValue(ms);
-    return e;
-}
+using screens::Fade;
 
 // The music change that stops the playing music with `fadeOut`.
 BGMChange StopMusic(int32_t fadeIn, int32_t fadeOut) {
