@@ -25,6 +25,7 @@
 #include "screens/SaveLoadScreen.h"
 #include "shell/MainWindowLocal.h"
 #include "shell/NullMainWindow.h"
+#include "shell/MessagePump.h"
 
 namespace fs = std::filesystem;
 
@@ -85,12 +86,9 @@ private:
         return false;
     }
     void Frame() {
-        plat::Message msg;
-        while (plat::PeekMessage(msg))
-            if (msg.toWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
         const uint32_t elapsed = plat::Now() - gpMainWindow->GetLastTime();
         if (elapsed < 30) plat::WaitMessage(30 - elapsed);
-        gpMainWindow->OnIdle();
+        PumpOnce();
     }
 
     std::unique_ptr<CMainWindowLocal> mpWindow;

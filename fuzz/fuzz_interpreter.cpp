@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "shell/MainWindowLocal.h"
 #include "shell/NullMainWindow.h"
+#include "shell/MessagePump.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The same loop as the process entry, bounded in passes as well.
             for (uint32_t pass = 0; pass < 4 * kFrames; ++pass) {
                 plat::SetKeyState(plat::VK_RETURN, window.GetFrameCount() % 8 == 4);
-                plat::Message msg;
-                if (plat::PeekMessage(msg)) {
-                    if (msg.id == plat::WM_QUIT) break;
-                    if (msg.toWindow) window.WndProc(msg.id, msg.wParam, msg.lParam);
-                }
-                window.OnIdle();
+                if (!PumpOnce()) break;
             }
         }
         plat::SetKeyState(plat::VK_RETURN, false);

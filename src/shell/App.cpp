@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "base/Trace.h"
 #include "base/TraceFault.h"
+#include "shell/MessagePump.h"
 #include "shell/NullMainWindow.h"
 
 namespace {
@@ -105,17 +106,9 @@ int WinMain(const AppArgs& args) {
     plat::SetFaultHook(DumpTraceOnFault);
 
     int exitCode = 0;
-    for (;;) {
-        plat::Message msg;
-        if (plat::PeekMessage(msg)) {
-            if (msg.id == plat::WM_QUIT) {
-                exitCode = int(msg.wParam);
-                break;
-            }
-            if (msg.toWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
-        }
+    for (bool running = true; running;) {
         std::string what;
-        const bool ok = plat::RunGuarded([] { gpMainWindow->OnIdle(); }, what);
+        const bool ok = plat::RunGuarded([&] { running = PumpOnce(&exitCode); }, what);
         if (!ok) {
             // A fault has written the log already; an escaping exception has
             // not. Workers may still trace: stop the ring, keep its memory.

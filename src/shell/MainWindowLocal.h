@@ -2,7 +2,9 @@
 // The real main window: owns every engine-wide object, runs the frame loop,
 // shows the error reports and carries out start-up and shutdown in their fixed
 // order. Installed as gpMainWindow by the process entry (and by tests that
-// run the frame loop).
+// run the frame loop). Its members are defined by job: life and objects in
+// MainWindowLocal.cpp, the frame loop in MainWindowFrame.cpp, the window's
+// events in MainWindowEvents.cpp, the screens it opens in ScreenTable.cpp.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +33,7 @@ class CRootFlow;
 class CDebugMonitor;
 class CDIBBaseScreen;
 class CDIBImage;
+class CScreenshotKey;
 
 // The installation folder of this run (ends in a path separator) and its
 // settings file; set by start-up before the window is created.
@@ -137,6 +140,7 @@ private:
     void MarkFirstPictures();
     bool ToggleByAltEnter();
     void PassMusicSettings();
+    void TakeScreenshotKey(const CDIBImage* picture);
 
     RunOptions mRunOptions;
     plat::Profile mProfile;  // "Novel.ini", read in Create, written in OnDestroy
@@ -156,6 +160,7 @@ private:
     // save data supplies the player's choice.
     std::unique_ptr<CRootFlow> mpRootFlow;
     std::unique_ptr<CDebugMonitor> mpDebug;
+    std::unique_ptr<CScreenshotKey> mpScreenshotKey;  // the player's F12: one picture written at a time
 
     int32_t mMoveTime = 30;
     int32_t mLossTime = 0;

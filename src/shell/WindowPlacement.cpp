@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "base/Trace.h"
+#include "platform/Desktop.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowIcon.h"
 
 namespace {
 
@@ -53,4 +56,30 @@ WindowPlacement PlaceWindow(const std::vector<plat::Rect>& workAreas, const int3
         }
     }
     return p;
+}
+
+// Creates the window hidden at 800 × 600 to learn its frame, then gives it
+// its place (see PlaceWindow) and size, and its icon. Returns the windowed
+// outer rectangle; false without a window.
+bool PlaceMainWindow(const plat::DisplayMode& desktop, const int32_t* pos, const int32_t* size, CFileJoin* data,
+                     plat::Rect& placed) {
+    Trace("PlaceMainWindow");
+    std::vector<plat::Rect> areas = plat::GetWorkAreas();
+    if (areas.empty()) areas.push_back({0, 0, desktop.width, desktop.height});
+    const plat::Rect& main = areas.front();
+    if (!plat::CreateMainWindow(CMainWindow::kCaption, main.left + (main.right - main.left - 800) / 2,
+                                main.top + (main.bottom - main.top - 600) / 2, 800, 600))
+        return false;
+    int cw = 800, ch = 600;
+    plat::GetMainWindowClientSize(cw, ch);
+    const plat::Rect outer = plat::GetMainWindowRect();
+    const int32_t frameW = std::max(0, (outer.right - outer.left) - cw);
+    const int32_t frameH = std::max(0, (outer.bottom - outer.top) - ch);
+    const WindowPlacement place = PlaceWindow(areas, pos, size, frameW, frameH);
+    plat::SetMainWindowClientSize(place.width, place.height);
+    plat::MoveMainWindow(place.x, place.y);
+    placed = plat::GetMainWindowRect();
+    const CursorImage icon = ChooseWindowIcon(data);
+    if (!plat::SetMainWindowIcon(icon.pixels.data(), icon.width, icon.height)) Trace("PlaceMainWindow: no icon");
+    return true;
 }

@@ -10,6 +10,8 @@
 
 #include "platform/Platform.h"
 
+class CFileJoin;
+
 struct WindowPlacement {
     int32_t x = 0, y = 0;                 // outer top-left corner
     int32_t width = 800, height = 600;   // client size, always 4:3
@@ -20,3 +22,9 @@ struct WindowPlacement {
 // not saved; `frame`: the window frame's extra width and height.
 WindowPlacement PlaceWindow(const std::vector<plat::Rect>& workAreas, const int32_t* pos, const int32_t* size,
                             int32_t frameW, int32_t frameH);
+
+// Creates the main window hidden at 800 × 600 to learn its frame, then gives
+// it its place (see PlaceWindow), size and icon (from `data`). `placed` is the
+// windowed outer rectangle; false without a window.
+bool PlaceMainWindow(const plat::DisplayMode& desktop, const int32_t* pos, const int32_t* size, CFileJoin* data,
+                     plat::Rect& placed);

@@ -23,19 +23,12 @@
 #include "screens/TitleScreen.h"
 #include "shell/MainWindow.h"
 #include "support/Engine.h"
+#include "shell/MessagePump.h"
 
 namespace {
 
 // One pass of the message loop; false once the quit message arrives.
-bool Pass() {
-    plat::Message m;
-    if (plat::PeekMessage(m)) {
-        if (m.id == plat::WM_QUIT) return false;
-        if (m.toWindow) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-    }
-    gpMainWindow->OnIdle();
-    return true;
-}
+bool Pass() { return PumpOnce(); }
 
 void RunTo(uint32_t frame) {
     for (int i = 0; i < 200000 && gpMainWindow->GetFrameCount() < frame; ++i)

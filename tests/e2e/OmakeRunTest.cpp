@@ -19,6 +19,7 @@
 #include "screens/OmakeScreen.h"
 #include "shell/MainWindow.h"
 #include "support/Engine.h"
+#include "shell/MessagePump.h"
 
 using testutil::Quote;
 
@@ -30,15 +31,7 @@ std::string Click(uint32_t frame, int x, int y) {
 }
 
 // One pass of the message loop; false once the quit message arrives.
-bool Pass() {
-    plat::Message m;
-    if (plat::PeekMessage(m)) {
-        if (m.id == plat::WM_QUIT) return false;
-        if (m.toWindow) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-    }
-    gpMainWindow->OnIdle();
-    return true;
-}
+bool Pass() { return PumpOnce(); }
 
 // Runs passes until frame `frame` has run.
 void RunTo(uint32_t frame) {

@@ -9,6 +9,7 @@
 #include "game/DIBButtonCtrl.h"
 #include "game/RootFlow.h"
 #include "game/BackBuffer.h"
+#include "shell/MessagePump.h"
 
 using namespace gametest;
 
@@ -28,15 +29,7 @@ protected:
         plat::ParseInputScript("", error);
     }
     // One pass of the message loop; false once the quit message arrives.
-    bool Pass() {
-        plat::Message m;
-        if (plat::PeekMessage(m)) {
-            if (m.id == plat::WM_QUIT) return false;
-            if (m.toWindow) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-        }
-        gpMainWindow->OnIdle();
-        return true;
-    }
+    bool Pass() { return PumpOnce(); }
     // Colour only: presenting clears the back buffer's alpha bytes.
     uint32_t BackPixel(int x, int y) const {
         return gpMainWindow->GetBackBuffer()->GetImage()->GetBits()[y * 800 + x] & 0xFFFFFFu;

@@ -11,6 +11,7 @@
 #include "sound/BGMBuffer.h"
 #include "shell/MainWindow.h"
 #include "support/Engine.h"
+#include "shell/MessagePump.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ protected:
     void TearDown() override { mWindow.Destroy(); }
     void Frame() {
         plat::WaitMessage(30);
-        plat::Message m;
-        while (plat::PeekMessage(m)) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-        gpMainWindow->OnIdle();
+        PumpOnce();
     }
     gametest::PlatformScope mPlatform;
     testutil::TempDir mDir;

@@ -63,7 +63,7 @@ const std::set<std::string> kUntraced = {
     "shell/App.cpp WinMain",
     // Polled every frame; they trace once they act, so the ring keeps the
     // methods that did something.
-    "shell/MainWindowLocal.cpp CMainWindowLocal::ToggleByAltEnter",
+    "shell/MainWindowFrame.cpp CMainWindowLocal::ToggleByAltEnter",
     "scenario/DIBSnrVVram.cpp CDIBSnrVVram::SendToDebug_LayerInfo",
     // The null main window's getters: accessors that make their object on
     // first use, asked many times a frame by tools and tests.

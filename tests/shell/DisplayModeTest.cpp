@@ -11,6 +11,7 @@
 #include "save/SaveData.h"
 #include "shell/MainWindowLocal.h"
 #include "support/Engine.h"
+#include "shell/MessagePump.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ protected:
     CMainWindowLocal* Window() const { return mWindow.Get(); }
     void Frame() {
         plat::WaitMessage(30);
-        plat::Message m;
-        while (plat::PeekMessage(m))
-            if (m.toWindow) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-        gpMainWindow->OnIdle();
+        PumpOnce();
     }
     void AltEnter() {
         plat::SetKeyState(plat::VK_LMENU, true);

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "shell/MainWindowLocal.h"
 #include "support/Engine.h"
+#include "shell/MessagePump.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ class WindowComfortsTest : public support::EngineFixture {
 protected:
     void Frame() {
         plat::WaitMessage(30);
-        plat::Message m;
-        while (plat::PeekMessage(m))
-            if (m.toWindow) gpMainWindow->WndProc(m.id, m.wParam, m.lParam);
-        gpMainWindow->OnIdle();
+        PumpOnce();
     }
     void Restart(const std::string& ini) {
         mWindow.Destroy();

@@ -6,6 +6,7 @@
 #include "scenario/DIBSnrBaseScreen.h"
 #include "screens/TitleScreen.h"
 #include "shell/App.h"
+#include "shell/MessagePump.h"
 
 namespace gamecheck {
 
@@ -54,16 +55,7 @@ bool PlayRoute(const std::string& game, const std::string& start, const std::vec
     bool inChoice = false;     // a choice was open in the last frame
     uint32_t lastEvent = 0;
     for (bool running = started; running;) {
-        plat::Message msg;
-        while (plat::PeekMessage(msg)) {
-            if (msg.id == plat::WM_QUIT) {
-                running = false;
-                break;
-            }
-            if (msg.toWindow) gpMainWindow->WndProc(msg.id, msg.wParam, msg.lParam);
-        }
-        if (!running) break;
-        gpMainWindow->OnIdle();
+        if (!PumpOnce()) break;
         const uint32_t frame = gpMainWindow->GetFrameCount();
         if (BackAtTitle()) break;  // the route reached the story's END
         const bool choice = CurrentQuestion() == Asking::kChoice;
