@@ -8,7 +8,7 @@
 
 #include "base/Trace.h"
 #include "game/DIBBaseCtrl.h"
-#include "game/RootFlow.h"
+#include "game/Flow.h"
 #include "image/DIBImage.h"
 #include "message/MesWnd.h"
 #include "message/MesWndLayout.h"
@@ -23,13 +23,6 @@ namespace {
 
 // The title screen's music, started when the story goes back to it.
 constexpr const char* kTitleMusic = "M01";
-
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(2);
-    e.SetValue(ms);
-    return e;
-}
 
 }  // namespace
 
@@ -69,63 +62,38 @@ void CDIBMesWnd::OnQuickLoad() {
         UpdateEnableQLoadBtn();
         return;
     }
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
-    const auto record = CDIBSnrScreen::MakeLoadRecord(0, kTitleMusic);
-    if (!screen->Initialize(record.data())) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
     const MesWndLayout& L = GetMesWndLayout();
-    const EffectParam fade = Fade(L.titleTime[0]), fade2 = Fade(L.titleTime[1]);
-    BGMChange bgm;
-    bgm.SetFlags(BGMChange::kStop);
-    bgm.SetFadeIn(L.titleTime[0]);
-    bgm.SetFadeOut(L.titleTime[1]);
-    flow->ChangeScreen(&fade, &fade2, &bgm, screen.release(), false);
+    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("", kTitleMusic, 0));
+    flow::Replace(std::move(story), flow::Fade(L.titleTime[0])
+                                        .ThroughBlack(L.titleTime[1])
+                                        .Music(flow::StopMusic(L.titleTime[1], L.titleTime[0])));
 }
 
 void CDIBMesWnd::OpenSaveLoad(bool saveMode) {
     Trace("CDIBMesWnd::OpenSaveLoad");
     if (saveMode) TakeThumbnail();
-    auto screen = std::make_unique<CDIBSaveLoadScreen>(GetParent());
-    if (!screen->Initialize(saveMode)) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
     const MesWndLayout& L = GetMesWndLayout();
-    const EffectParam fade = Fade(saveMode ? L.saveTime : L.loadTime);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, nullptr, nullptr, screen.release(), true);
-    mReturnSave = true;
+    auto screen = flow::Make<CDIBSaveLoadScreen>(GetParent(), saveMode);
+    const bool made = screen != nullptr;
+    flow::Push(std::move(screen), flow::Fade(saveMode ? L.saveTime : L.loadTime));
+    if (made) mReturnSave = true;
 }
 
 void CDIBMesWnd::AskConfirm(int32_t question, int32_t answer) {
     Trace("CDIBMesWnd::AskConfirm");
-    auto screen = std::make_unique<CDIBConfScreen>(GetParent());
-    if (!screen->Initialize({question, this, answer})) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
-    const EffectParam fade = Fade(GetMesWndLayout().confirmTime);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, nullptr, nullptr, screen.release(), true);
+    flow::Push(flow::Make<CDIBConfScreen>(GetParent(), CDIBConfScreen::Param {question, this, answer}),
+               flow::Fade(GetMesWndLayout().confirmTime));
 }
 
 int32_t CDIBMesWnd::Reaction(int32_t answer, int32_t yes) {
     Trace("CDIBMesWnd::Reaction");
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     const MesWndLayout& L = GetMesWndLayout();
     if (answer == kAnswerTitle && !yes) {
-        const EffectParam fade = Fade(L.titleTime[2]);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(L.titleTime[2]));
     } else if (answer == kAnswerExit && !yes) {
-        const EffectParam fade = Fade(L.exitTime[1]);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(L.exitTime[1]));
     } else if (answer == kAnswerExit && yes) {
-        const EffectParam fade = Fade(L.exitTime[0]);
-        BGMChange bgm;
-        bgm.SetFlags(BGMChange::kStop);
-        bgm.SetFadeOut(L.exitTime[0]);
-        flow->ChangeScreen(&fade, nullptr, &bgm, nullptr, false);
+        flow::End(flow::Fade(L.exitTime[0]).Music(flow::StopMusic(L.exitTime[0])));
     } else if (answer == kAnswerTitle && yes) {
         OnToTitle();
     }
@@ -134,32 +102,25 @@ int32_t CDIBMesWnd::Reaction(int32_t answer, int32_t yes) {
 
 void CDIBMesWnd::OnToTitle() {
     Trace("CDIBMesWnd::OnToTitle");
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     const MesWndLayout& L = GetMesWndLayout();
-    const EffectParam fade = Fade(L.titleTime[0]), fade2 = Fade(L.titleTime[1]);
-    BGMChange bgm;
-    bgm.SetFadeIn(L.titleTime[1]);
-    bgm.SetFadeOut(L.titleTime[0]);
+    const flow::Change fades = flow::Fade(L.titleTime[0]).ThroughBlack(L.titleTime[1]);
     if (mpSave && mpSave->mReplay) {
         // Back to the extras screen, under the story and this question.
         auto* story = dynamic_cast<CDIBSnrScreen*>(GetParent());
         const std::string music = story ? story->GetReturnMusic() : std::string();
         const CBGMBuffer* player = gpMainWindow->GetBGMBuffer();
         const bool playing = player->mPlaying && std::strncmp(player->mName.data(), music.c_str(), 64) == 0;
-        bgm.SetName(music.c_str());
-        bgm.SetFlags(music.empty() ? BGMChange::kStop : playing ? 0 : BGMChange::kPlay | BGMChange::kStop);
-        flow->ReturnScreen(&fade, &fade2, &bgm, 2);
+        const int32_t flags = music.empty() ? BGMChange::kStop : playing ? 0 : BGMChange::kPlay | BGMChange::kStop;
+        flow::Return(flow::Change(fades).Music(flow::PlayMusic(music, L.titleTime[0], L.titleTime[1], flags)), 2);
         return;
     }
-    CDIBBaseScreen* title = gpMainWindow->CreateTitleScreen();
+    std::unique_ptr<CDIBBaseScreen> title(gpMainWindow->CreateTitleScreen());
     if (!title) {
         // Without a title screen the way back to it ends the program, as the
         // story's END does.
-        bgm.SetFlags(BGMChange::kStop);
-        flow->ChangeScreen(&fade, &fade2, &bgm, nullptr, false);
+        flow::End(flow::Change(fades).Music(flow::StopMusic(L.titleTime[0], L.titleTime[1])));
         return;
     }
-    bgm.SetName(kTitleMusic);
-    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-    flow->ChangeScreen(&fade, &fade2, &bgm, title, false);
+    flow::Replace(std::move(title),
+                  flow::Change(fades).Music(flow::PlayMusic(kTitleMusic, L.titleTime[0], L.titleTime[1])));
 }

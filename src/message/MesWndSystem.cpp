@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/RootFlow.h"
+#include "game/Flow.h"
 #include "message/MesWndLayout.h"
 #include "screens/OptionScreen.h"
 #include "shell/MainWindow.h"
@@ -12,13 +12,5 @@
 // stack and runs on when the option screen returns.
 void CDIBMesWnd::OnSystemButton() {
     Trace("CDIBMesWnd::OnSystemButton");
-    auto screen = std::make_unique<CDIBOptionScreen>(GetParent());
-    if (!screen->Initialize()) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
-    EffectParam fade;
-    fade.SetKind(2);
-    fade.SetValue(GetMesWndLayout().systemTime);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, nullptr, nullptr, screen.release(), true);
+    flow::Push(flow::Make<CDIBOptionScreen>(GetParent()), flow::Fade(GetMesWndLayout().systemTime));
 }

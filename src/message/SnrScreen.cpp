@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/DIBBaseCtrl.h"
+#include "game/Flow.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
 #include "message/MesVoice.h"
@@ -32,18 +33,6 @@ CDebugMonitor* Monitor() {
 
 void ResetLoss() {
     gpMainWindow->ResetLossTime();
-}
-
-// Ends the program without a report (a screen that cannot be made).
-void ForceEnd() {
-    gpMainWindow->CloseWindow(true);
-}
-
-EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(2);
-    e.SetValue(ms);
-    return e;
 }
 
 }  // namespace
@@ -319,43 +308,20 @@ void CDIBSnrScreen::MoveCmdEND() {
     Trace("CDIBSnrScreen::MoveCmdEND");
     mActive = false;
     Stay();
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (mHalted) return;
     mHalted = true;
-    if (!flow) {
-        ForceEnd();
-        return;
-    }
-    const std::string music(reinterpret_cast<const char*>(mInitRecord.data() + kRecMusic),
-                            strnlen(reinterpret_cast<const char*>(mInitRecord.data() + kRecMusic), 64));
-    const EffectParam fade = Fade(1000);
-    BGMChange bgm;
-    bgm.SetName(music.c_str());
-    bgm.SetFadeIn(1000);
-    bgm.SetFadeOut(1000);
+    const std::string music = GetReturnMusic();
     if (mpSave->mReplay) {
         // Back to the extras screen: its music is started only when it is not
         // already playing, so a piece that plays goes on undisturbed.
-        if (music.empty())
-            bgm.SetFlags(BGMChange::kStop);
-        else if (gpMainWindow->GetBGMBuffer()->CheckPlaying(music.c_str()))
-            bgm.SetFlags(0);
-        else
-            bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-        flow->ReturnScreen(&fade, &fade, &bgm, 1);
+        const int32_t flags = music.empty() ? BGMChange::kStop
+                              : gpMainWindow->GetBGMBuffer()->CheckPlaying(music.c_str())
+                                  ? 0
+                                  : BGMChange::kPlay | BGMChange::kStop;
+        flow::Return(flow::Fade(1000).ThroughBlack(1000).Music(flow::PlayMusic(music, 1000, 1000, flags)));
         return;
     }
-    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-    // The main window makes the title screen; without one the story's end
-    // is the end of the program.
-    CDIBBaseScreen* title = gpMainWindow->CreateTitleScreen();
-    if (!title) {
-        // Without a title screen the story's end is the end of the program.
-        bgm.SetFlags(BGMChange::kStop);
-        flow->ChangeScreen(&fade, &fade, &bgm, nullptr, false);
-        return;
-    }
-    flow->ChangeScreen(&fade, &fade, &bgm, title, false);
+    ToTitle(music);
 }
 
 // Leaves a story that cannot go on for the title screen (or ends the
@@ -364,19 +330,20 @@ void CDIBSnrScreen::LeaveStory() {
     Trace("CDIBSnrScreen::LeaveStory");
     mActive = false;
     mHalted = true;
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    const std::string music = GetReturnMusic();
-    const EffectParam fade = Fade(1000);
-    BGMChange bgm;
-    bgm.SetName(music.c_str());
-    bgm.SetFadeIn(1000);
-    bgm.SetFadeOut(1000);
-    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-    // The main window makes the title screen; without one the story's end
-    // is the end of the program.
-    CDIBBaseScreen* title = gpMainWindow->CreateTitleScreen();
-    if (!title) bgm.SetFlags(BGMChange::kStop);
-    flow->ChangeScreen(&fade, &fade, &bgm, title, false);
+    ToTitle(GetReturnMusic());
+}
+
+// The title screen with `music` (made by the main window); without one the
+// story's end is the end of the program.
+void CDIBSnrScreen::ToTitle(const std::string& music) {
+    Trace("CDIBSnrScreen::ToTitle");
+    std::unique_ptr<CDIBBaseScreen> title(gpMainWindow->CreateTitleScreen());
+    const flow::Change change = flow::Fade(1000).ThroughBlack(1000).Music(
+        flow::PlayMusic(music, 1000, 1000, title ? BGMChange::kPlay | BGMChange::kStop : BGMChange::kStop));
+    if (title)
+        flow::Replace(std::move(title), change);
+    else
+        flow::End(change);
 }
 
 std::string CDIBSnrScreen::GetReturnMusic() const {
@@ -680,15 +647,13 @@ void CDIBSnrScreen::MoveCmdSELECT() {
         if (!ReadNum("SELECT", p, 4 + i, rec.items[size_t(i)])) return;
         if (!CheckRange("SELECT", 4 + i, rec.items[size_t(i)], 0, CSaveData::kSelItemCount - 1)) return;
     }
-    auto screen = std::make_unique<CDIBSelectScreen>(this);
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    if (!flow || !screen->Initialize(rec)) {
+    auto screen = flow::Make<CDIBSelectScreen>(this, rec);
+    const bool made = screen != nullptr;
+    flow::Push(std::move(screen), flow::Fade(300));  // one that cannot be made ends the game
+    if (!made) {
         mHalted = true;
-        ForceEnd();
         Stay();
         return;
     }
-    const EffectParam fade = Fade(300);
-    flow->ChangeScreen(&fade, nullptr, nullptr, screen.release(), true);
     NextFrame();
 }

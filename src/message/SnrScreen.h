@@ -88,6 +88,7 @@ private:
     bool WaitWindowOpen();
     // Leaves for the title screen as the story's END does.
     void LeaveStory();
+    void ToTitle(const std::string& music);
 
     int32_t mLoadSlot = -1;
     bool mOpenOnNeed = false;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Trace.h"
-#include "game/RootFlow.h"
+#include "game/Flow.h"
 #include "message/SnrScreen.h"
 #include "screens/MovieScreen.h"
 #include "shell/MainWindow.h"
@@ -29,25 +29,15 @@ void CDIBSnrScreen::MoveCmdMOVIE() {
     record.SetName(movie);
     record.SetSkippable(skippable != 0);
     record.SetMusic(music);
-    auto screen = std::make_unique<CDIBMovieScreen>(this);
-    if (!screen->Initialize(record)) {
-        // A screen that cannot be made ends the program without a report.
+    auto screen = flow::Make<CDIBMovieScreen>(this, record);
+    const bool made = screen != nullptr;
+    // A screen that cannot be made ends the program without a report.
+    flow::Push(std::move(screen), flow::Fade(1000).ThroughBlack(100).Music(flow::StopMusic(1000)));
+    if (!made) {
         mHalted = true;
-        gpMainWindow->CloseWindow(true);
         Stay();
         return;
     }
-    EffectParam fade;
-    fade.SetKind(2);
-    fade.SetValue(1000);
-    EffectParam fade2 = fade;
-    fade2.SetValue(100);
-    BGMChange bgm;
-    bgm.SetFlags(BGMChange::kStop);
-    bgm.SetWait(0);
-    bgm.SetFadeIn(0);
-    bgm.SetFadeOut(1000);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, &fade2, &bgm, screen.release(), true);
     mStep = 1;
     Stay();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Trace.h"
+#include "game/Flow.h"
 #include "game/BackBuffer.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
@@ -117,22 +118,12 @@ void CDIBMovieScreen::Move() {
 
 void CDIBMovieScreen::OnEnd() {
     Trace("CDIBMovieScreen::OnEnd");
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    EffectParam fade;
-    fade.SetKind(2);
-    fade.SetValue(1000);
-    EffectParam fade2 = fade;
-    BGMChange music;
-    const std::string name = mRecord.Music();
-    if (!name.empty()) {
-        music.SetName(name.c_str());
-        music.SetFlags(BGMChange::kPlay);
-        music.SetWait(0);
-        music.SetFadeIn(1000);
-        music.SetFadeOut(0);
-    }
     // Asked again each frame until the flow takes it (a change may be pending).
-    if (!flow->IsChanging()) flow->ReturnScreen(&fade, &fade2, name.empty() ? nullptr : &music, 1);
+    if (gpMainWindow->GetRootFlow()->IsChanging()) return;
+    flow::Change change = flow::Fade(1000).ThroughBlack(1000);
+    const std::string name = mRecord.Music();
+    if (!name.empty()) change.Music(flow::PlayMusic(name, 0, 1000, BGMChange::kPlay));
+    flow::Return(change);
 }
 
 void CDIBMovieScreen::Draw(CDIBImage* target) {

@@ -6,6 +6,7 @@
 
 #include "base/ByteIO.h"
 #include "format/SnrBuffer.h"
+#include "game/Flow.h"
 #include "game/BackBuffer.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
@@ -32,7 +33,6 @@ constexpr size_t kRecMusic = 264;
 CSaveData& Save() { return *gpMainWindow->GetSaveData(); }
 CBGMBuffer& Music() { return *gpMainWindow->GetBGMBuffer(); }
 
-using screens::Fade;
 using screens::AddDirty;
 
 
@@ -388,20 +388,12 @@ void CDIBOmakeScreen::OnCtrlChar(int32_t id) {
 void CDIBOmakeScreen::OnCtrlCancel() {
     Trace("CDIBOmakeScreen::OnCtrlCancel");
     const int32_t time = GetOmakeLayout().leaveFade;
-    const EffectParam fade = Fade(time);
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     Save().mReplay = false;  // no scene is replayed any more
     if (Music().CheckPlaying(mReturnBGM.data())) {
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(time));
         return;
     }
-    BGMChange bgm;
-    bgm.SetName(mReturnBGM.data());
-    bgm.SetFlags(BGMChange::kPlay | BGMChange::kStop);
-    bgm.SetWait(0);
-    bgm.SetFadeIn(time / 2);
-    bgm.SetFadeOut(time / 2);
-    flow->ReturnScreen(&fade, nullptr, &bgm, 1);
+    flow::Return(flow::Fade(time).Music(flow::PlayMusic(mReturnBGM.data(), time / 2, time / 2)));
 }
 
 void CDIBOmakeScreen::OnCtrlSum(int32_t id) {
@@ -421,24 +413,18 @@ void CDIBOmakeScreen::OnCtrlSum(int32_t id) {
     std::unique_ptr<CDIBSnrBaseScreen> screen = gpMainWindow->MakeSnrScreen(this, record.data());
     if (!screen) {
         save.mReplay = false;
-        gpMainWindow->CloseWindow(true);
+        flow::CannotOpen();
         return;
     }
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (mScreenMode != 0) {
-        const EffectParam fade1 = Fade(L.replayFade[0]), fade2 = Fade(L.replayFade[1]);
-        BGMChange bgm;
-        bgm.SetFlags(BGMChange::kStop);
-        bgm.SetWait(0);
-        bgm.SetFadeIn(L.replayFade[1]);
-        bgm.SetFadeOut(L.replayFade[0]);
-        flow->ChangeScreen(&fade1, &fade2, &bgm, screen.release(), true);
+        flow::Push(std::move(screen), flow::Fade(L.replayFade[0])
+                                          .ThroughBlack(L.replayFade[1])
+                                          .Music(flow::StopMusic(L.replayFade[0], L.replayFade[1])));
         return;
     }
     // The viewer starts on the gallery's picture.
     if (CDIBSnrVVram* vram = screen->GetVVram()) CopyImage(vram->GetShownImage());
-    const EffectParam fade = Fade(L.viewFade);
-    flow->ChangeScreen(&fade, nullptr, nullptr, screen.release(), true);
+    flow::Push(std::move(screen), flow::Fade(L.viewFade));
     // The seen variants fill the image slots from 0 in order; a seen variant
     // whose picture cannot be read leaves its slot empty so the others keep
     // theirs.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "format/SnrBuffer.h"
+#include "game/Flow.h"
 #include "game/BackBuffer.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/DIBCheckCtrl.h"
@@ -60,7 +61,6 @@ constexpr Nav kPage1Nav[18] = {
 
 CSaveData& Save() { return *gpMainWindow->GetSaveData(); }
 
-using screens::Fade;
 using screens::AddDirty;
 
 
@@ -554,8 +554,7 @@ void CDIBOptionScreen::OnCtrlOK() {
     Save().mConfig = mConfig;
     Save().mConfigEx = mConfigEx;
     mLeaving = true;
-    const EffectParam fade = Fade(300);
-    gpMainWindow->GetRootFlow()->ReturnScreen(&fade, nullptr, nullptr, 1);
+    flow::Return(flow::Fade(300));
 }
 
 void CDIBOptionScreen::OnCtrlCancel() {
@@ -575,8 +574,7 @@ void CDIBOptionScreen::OnCtrlCancel() {
     if (saved.voiceOn != mConfig.voiceOn) voice->SetMute(!saved.voiceOn);
     if (saved.voiceVolume != mConfig.voiceVolume) voice->SetVolume(saved.voiceVolume);
     mLeaving = true;
-    const EffectParam fade = Fade(GetOptionLayout().cancelFade);
-    gpMainWindow->GetRootFlow()->ReturnScreen(&fade, nullptr, nullptr, 1);
+    flow::Return(flow::Fade(GetOptionLayout().cancelFade));
 }
 
 void CDIBOptionScreen::OnCtrlChange() {

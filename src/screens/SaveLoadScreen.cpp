@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Trace.h"
+#include "game/Flow.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/DIBButtonCtrl.h"
 #include "game/Input.h"
@@ -27,7 +28,6 @@ namespace {
 // The music the story goes back to when it ends after a load: the title's.
 constexpr const char* kTitleMusic = "M01";
 
-using screens::Fade;
 
 CaptionFont FontOf(const SaveLoadLayout::Caption& c) {
     CaptionFont f;
@@ -224,37 +224,26 @@ void CDIBSaveLoadScreen::OnCtrlPage(int32_t page) {
 void CDIBSaveLoadScreen::OnCtrlSlot(int32_t index) {
     Trace("CDIBSaveLoadScreen::OnCtrlSlot");
     mSlot = index + mPage * GetSaveLoadLayout().SlotsPerPage();
-    auto conf = std::make_unique<CDIBConfScreen>(this);
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     const CDIBConfScreen::Param param {mSaveMode ? CDIBConfScreen::kAskSave : CDIBConfScreen::kAskLoad, this,
                                        mSaveMode ? kReactSave : kReactLoad};
-    if (!conf->Initialize(param)) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
-    const EffectParam fade = Fade(300);
-    flow->ChangeScreen(&fade, nullptr, nullptr, conf.release(), true);
+    flow::Push(flow::Make<CDIBConfScreen>(this, param), flow::Fade(300));
 }
 
 void CDIBSaveLoadScreen::OnCtrlCancel() {
     Trace("CDIBSaveLoadScreen::OnCtrlCancel");
-    const EffectParam fade = Fade(GetSaveLoadLayout().returnTime);
-    gpMainWindow->GetRootFlow()->ReturnScreen(&fade, nullptr, nullptr, 1);
+    flow::Return(flow::Fade(GetSaveLoadLayout().returnTime));
 }
 
 int32_t CDIBSaveLoadScreen::Reaction(int32_t kind, int32_t answer) {
     Trace("CDIBSaveLoadScreen::Reaction");
     const SaveLoadLayout& L = GetSaveLoadLayout();
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     if (answer == 0) {
-        const EffectParam fade = Fade(L.noTime);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(L.noTime));
     } else if (kind == kReactSave) {
         SaveSlot();
         // The captions change before the way back, so the fade shows the new slot.
         UpdateSlotCaption();
-        const EffectParam fade = Fade(L.savedTime);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(L.savedTime));
     } else if (kind == kReactLoad) {
         LoadSlot();
     }
@@ -269,28 +258,18 @@ void CDIBSaveLoadScreen::SaveSlot() {
 void CDIBSaveLoadScreen::LoadSlot() {
     Trace("CDIBSaveLoadScreen::LoadSlot");
     const SaveLoadLayout& L = GetSaveLoadLayout();
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
     CSaveData* save = gpMainWindow->GetSaveData();
     // A slot that went bad (or away) since the captions were drawn is found
     // here, while every screen is still in place: the player stays.
     if (!save->CheckGame(mSlot)) {
         gpMainWindow->ErrorMsg("%s", kLoadFailed);
         UpdateSlotCaption();
-        const EffectParam fade = Fade(L.noTime);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+        flow::Return(flow::Fade(L.noTime));
         return;
     }
     save->mReplay = false;
-    CDIBBaseScreen* story = gpMainWindow->CreateSnrScreen("", kTitleMusic, mSlot);
-    if (!story) {
-        gpMainWindow->CloseWindow(true);
-        return;
-    }
-    const EffectParam fade = Fade(L.loadTime[0]);
-    const EffectParam fade2 = Fade(L.loadTime[1]);
-    BGMChange bgm;
-    bgm.SetFlags(BGMChange::kStop);
-    bgm.SetFadeIn(L.loadTime[0]);
-    bgm.SetFadeOut(L.loadTime[1]);
-    flow->ChangeScreen(&fade, &fade2, &bgm, story, false);
+    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("", kTitleMusic, mSlot));
+    flow::Replace(std::move(story), flow::Fade(L.loadTime[0])
+                                        .ThroughBlack(L.loadTime[1])
+                                        .Music(flow::StopMusic(L.loadTime[1], L.loadTime[0])));
 }

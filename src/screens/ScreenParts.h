@@ -1,23 +1,14 @@
 #pragma once
-// Small pieces the screens of this folder share: the fade of a screen
-// change and marking a drawn quad as changed.
+// Small pieces the screens of this folder share: marking a drawn quad as
+// changed.
 
 #include <cstdint>
 
-#include "effect/DIBOverlap.h"
 #include "game/BackBuffer.h"
 #include "image/VertexSet.h"
 #include "shell/MainWindow.h"
 
 namespace screens {
-
-// A plain fade of `ms` milliseconds.
-inline EffectParam Fade(int32_t ms) {
-    EffectParam e;
-    e.SetKind(CDIBOverlap::kFade);
-    e.SetValue(ms);
-    return e;
-}
 
 // The back buffer redraws the box of the quad drawn with `q`.
 inline void AddDirty(const VertexSet& q) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/Flow.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
 #include "game/KeyNavigation.h"
@@ -129,15 +130,8 @@ void CDIBSelectScreen::Move() {
 void CDIBSelectScreen::OnClose(int32_t value) {
     Trace("CDIBSelectScreen::OnClose");
     mClosed = true;
-    if (CSaveData* save = gpMainWindow->GetSaveData()) {
-        save->mValues[size_t(mRecord.valNo)] = value;
-        CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-        if (m && m->IsLoaded()) m->OVDOnUpdateValue(mRecord.valNo, value);
-    }
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    if (!flow) return;
-    EffectParam fade;
-    fade.SetKind(2);
-    fade.SetValue(300);
-    flow->ReturnScreen(&fade, nullptr, nullptr, 1);
+    gpMainWindow->GetSaveData()->mValues[size_t(mRecord.valNo)] = value;
+    CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
+    if (m->IsLoaded()) m->OVDOnUpdateValue(mRecord.valNo, value);
+    flow::Return(flow::Fade(300));
 }

@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "base/Trace.h"
+#include "game/Flow.h"
 #include "screens/MovieScreen.h"
 #include "shell/MainWindow.h"
 
-CDIBBaseScreen* MakeOpeningScreen(CBaseGame* parent, const char* movie, const char* music) {
+std::unique_ptr<CDIBBaseScreen> MakeOpeningScreen(CBaseGame* parent, const char* movie, const char* music) {
     Trace("MakeOpeningScreen");
     // The opening may always be skipped; a movie that cannot be played
     // returns at once, so the title goes on to its pictures.
@@ -14,8 +15,7 @@ CDIBBaseScreen* MakeOpeningScreen(CBaseGame* parent, const char* movie, const ch
     record.SetName(movie ? movie : "");
     record.SetSkippable(true);
     record.SetMusic(music ? music : "");
-    auto screen = std::make_unique<CDIBMovieScreen>(parent);
-    if (!screen->Initialize(record)) return nullptr;
-    gpMainWindow->ResetLossTime();
-    return screen.release();
+    auto screen = flow::Make<CDIBMovieScreen>(parent, record);
+    if (screen) gpMainWindow->ResetLossTime();
+    return screen;
 }

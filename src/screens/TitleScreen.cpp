@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/Trace.h"
+#include "game/Flow.h"
 #include "game/BackBuffer.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
@@ -28,17 +29,6 @@ namespace {
 
 constexpr int kPartsImage = 3;  // mpImage index of the parts image (logo = part 0)
 constexpr int32_t kPictureTime = 1000;  // each title picture's transition, ms
-
-using screens::Fade;
-
-// The music change that stops the playing music with `fadeOut`.
-BGMChange StopMusic(int32_t fadeIn, int32_t fadeOut) {
-    BGMChange bgm;
-    bgm.SetFlags(BGMChange::kStop);
-    bgm.SetFadeIn(fadeIn);
-    bgm.SetFadeOut(fadeOut);
-    return bgm;
-}
 
 }  // namespace
 
@@ -194,14 +184,12 @@ void CDIBTitleScreen::MoveOP() {
     // The very first opening cuts in; a later one fades from the menu.
     const int32_t t1 = mFirstRun ? 1 : L.opening[0];
     const int32_t t2 = mFirstRun ? 1 : L.opening[1];
-    CDIBBaseScreen* opening = MakeOpeningScreen(this, L.movieName.data(), L.musicName.data());
+    std::unique_ptr<CDIBBaseScreen> opening = MakeOpeningScreen(this, L.movieName.data(), L.musicName.data());
     if (!opening) {
-        EndOnFailure();
+        flow::CannotOpen();
         return;
     }
-    const EffectParam fade = Fade(t1), fade2 = Fade(t2);
-    const BGMChange stop = StopMusic(0, t1);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, &fade2, &stop, opening, true);
+    flow::Push(std::move(opening), flow::Fade(t1).ThroughBlack(t2).Music(flow::StopMusic(t1)));
     mDrawOn = true;
     mLogo.active = 0;
     mImageNo = kFirstPicture;
@@ -304,71 +292,42 @@ void CDIBTitleScreen::OnStart() {
     Trace("CDIBTitleScreen::OnStart");
     const TitleLayout& L = GetTitleLayout();
     gpMainWindow->GetSaveData()->mReplay = false;
-    CDIBBaseScreen* story = gpMainWindow->CreateSnrScreen("START", L.musicName.data());
-    if (!story) {
-        EndOnFailure();
-        return;
-    }
-    const EffectParam fade = Fade(L.startTime[0]), fade2 = Fade(L.startTime[1]);
-    const BGMChange stop = StopMusic(L.startTime[1], L.startTime[0]);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, &fade2, &stop, story, false);
+    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("START", L.musicName.data()));
+    flow::Replace(std::move(story), flow::Fade(L.startTime[0])
+                                        .ThroughBlack(L.startTime[1])
+                                        .Music(flow::StopMusic(L.startTime[0], L.startTime[1])));
 }
 
 void CDIBTitleScreen::OnLoad() {
     Trace("CDIBTitleScreen::OnLoad");
-    auto screen = std::make_unique<CDIBSaveLoadScreen>(this);
-    PushScreen(screen->Initialize(false) ? screen.release() : nullptr, GetTitleLayout().loadTime);
+    flow::Push(flow::Make<CDIBSaveLoadScreen>(this, false), flow::Fade(GetTitleLayout().loadTime));
 }
 
 void CDIBTitleScreen::OnOption() {
     Trace("CDIBTitleScreen::OnOption");
-    auto screen = std::make_unique<CDIBOptionScreen>(this);
-    PushScreen(screen->Initialize() ? screen.release() : nullptr, GetTitleLayout().optionTime);
+    flow::Push(flow::Make<CDIBOptionScreen>(this), flow::Fade(GetTitleLayout().optionTime));
 }
 
 void CDIBTitleScreen::OnOmake() {
     Trace("CDIBTitleScreen::OnOmake");
     const TitleLayout& L = GetTitleLayout();
-    auto screen = std::make_unique<CDIBOmakeScreen>(this);
-    PushScreen(screen->Initialize(L.musicName.data()) ? screen.release() : nullptr, L.omakeTime);
+    flow::Push(flow::Make<CDIBOmakeScreen>(this, L.musicName.data()), flow::Fade(L.omakeTime));
 }
 
 void CDIBTitleScreen::OnEnd() {
     Trace("CDIBTitleScreen::OnEnd");
-    auto screen = std::make_unique<CDIBConfScreen>(this);
-    const bool ok = screen->Initialize({CDIBConfScreen::kAskEnd, this, 0});
-    PushScreen(ok ? screen.release() : nullptr, GetTitleLayout().endTime[0]);
-}
-
-// Pushes `screen` over this one with a fade of `time` ms.
-void CDIBTitleScreen::PushScreen(CDIBBaseScreen* screen, int32_t time) {
-    Trace("CDIBTitleScreen::PushScreen");
-    if (!screen) {
-        EndOnFailure();
-        return;
-    }
-    const EffectParam fade = Fade(time);
-    gpMainWindow->GetRootFlow()->ChangeScreen(&fade, nullptr, nullptr, screen, true);
-}
-
-void CDIBTitleScreen::EndOnFailure() {
-    Trace("CDIBTitleScreen::EndOnFailure");
-    gpMainWindow->CloseWindow(true);
+    flow::Push(flow::Make<CDIBConfScreen>(this, CDIBConfScreen::Param {CDIBConfScreen::kAskEnd, this, 0}),
+               flow::Fade(GetTitleLayout().endTime[0]));
 }
 
 int32_t CDIBTitleScreen::Reaction(int32_t answer, int32_t yes) {
     Trace("CDIBTitleScreen::Reaction");
     if (answer != 0) return 0;
     const TitleLayout& L = GetTitleLayout();
-    CRootFlow* flow = gpMainWindow->GetRootFlow();
-    if (yes) {
-        const EffectParam fade = Fade(L.endTime[1]);
-        const BGMChange stop = StopMusic(0, L.endTime[1]);
-        flow->ChangeScreen(&fade, nullptr, &stop, nullptr, false);
-    } else {
-        const EffectParam fade = Fade(L.endTime[2]);
-        flow->ReturnScreen(&fade, nullptr, nullptr, 1);
-    }
+    if (yes)
+        flow::End(flow::Fade(L.endTime[1]).Music(flow::StopMusic(L.endTime[1])));
+    else
+        flow::Return(flow::Fade(L.endTime[2]));
     return 0;
 }
 

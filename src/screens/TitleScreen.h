@@ -75,8 +75,6 @@ private:
     void OnOption();
     void OnOmake();
     void OnEnd();
-    void PushScreen(CDIBBaseScreen* screen, int32_t time);
-    void EndOnFailure();
 
     std::array<CDIBSprite*, 4> mpImage {};  // lent by the sprite cache: pictures 0..2, parts
     bool mDrawOn = false;

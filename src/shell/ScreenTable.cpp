@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/BGMRootFlowMusic.h"
+#include "game/Flow.h"
 #include "game/RootFlow.h"
 #include "message/MesWndLayout.h"
 #include "message/SnrScreen.h"
@@ -58,13 +59,8 @@ bool CMainWindowLocal::StartGame() {
     else if (ok)
         screen = GetStartGameScreen();
     if (screen) {
-        EffectParam effect;
-        screen->GetCallEffectParam(&effect);
-        if (effect.Kind() == 0) {
-            effect.SetKind(1);
-            effect.SetValue(1);
-        }
-        mpRootFlow->ChangeScreen(&effect, nullptr, nullptr, screen, false);
+        const flow::Change entry = flow::EntryOf(*screen);
+        flow::Replace(std::unique_ptr<CDIBBaseScreen>(screen), entry);
     }
     mGameActive = true;
     mLastTime = plat::Now();
