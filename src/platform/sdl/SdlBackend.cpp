@@ -348,7 +348,8 @@ private:
     // only SDL's state is read and the changes applied as the keyboard does.
     void UpdatePads() {
         std::vector<PadInput> inputs;
-        for (const auto& [id, pad] : mPads) {
+        for (const auto& entry : mPads) {
+            SDL_GameController* const pad = entry.second;  // named: clang 14 cannot capture a structured binding
             auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
             PadInput in;
             in.south = button(SDL_CONTROLLER_BUTTON_A);
