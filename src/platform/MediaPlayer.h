@@ -3,7 +3,7 @@
 // read through a MovieStream. Decoding runs on a thread of the player's own,
 // a few frames ahead; the engine thread chooses which frame is shown by the
 // movie's elapsed time, so the frame on screen at a moment never depends on
-// how fast decoding went. Frames are converted straight into a 32-bit
+// how fast decoding went. Frames are converted into a 32-bit
 // surface (B, G, R, alpha 255) of any size, stretched when the sizes differ.
 // Sound comes out as interleaved 16-bit samples for a streamed buffer.
 // The decoder lives in the movie module, loaded from beside the executable
@@ -50,7 +50,8 @@ public:
     // Whether there is a current frame.
     bool HasFrame() const;
     // Converts the current frame into a 32-bit surface (rows of `stride`
-    // bytes), stretched to its size. False without a frame.
+    // bytes, at least width * 4), stretched to its size; nothing outside the
+    // width × height pixels is written. False without a frame.
     bool CopyFrame(uint32_t* bits, int width, int height, int stride);
     // Every frame has been taken and the stream has ended.
     bool IsEnded() const;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,16 @@ constexpr size_t kHardFrames = 64;
 constexpr uint32_t kAudioAheadMs = 1000;
 constexpr uint32_t kAudioHardMs = 10000;
 constexpr int kIoBufferSize = 32768;
+// swscale converts in whole vector blocks and writes past the end of a row
+// (and of the last row) unless the width happens to fit them: it converts
+// into rows of our own, aligned and padded, with a spare row and slack at
+// the end, and only the picture's own bytes go to the caller's surface.
+constexpr int kRowAlign = 64;
+constexpr int kRowSlack = 64;
+
+struct AvFree {
+    void operator()(uint8_t* p) const { av_free(p); }
+};
 
 struct FrameDeleter {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
@@ -66,6 +77,8 @@ struct AvImpl {
     AVCodecContext* adec = nullptr;
     SwrContext* swr = nullptr;
     SwsContext* sws = nullptr;  // engine thread only
+    std::unique_ptr<uint8_t, AvFree> rows;  // engine thread only: swscale's output
+    size_t rowsSize = 0;
     int vIndex = -1;
     int aIndex = -1;
     AVRational vTimeBase {1, 25};
@@ -156,6 +169,7 @@ AvImpl::~AvImpl() {
     current.reset();
     frames.clear();
     sws_freeContext(sws);
+    rows.reset();
     swr_free(&swr);
     avcodec_free_context(&vdec);
     avcodec_free_context(&adec);
@@ -415,10 +429,22 @@ bool AvMovieDecoder::CopyFrame(uint32_t* bits, int width, int height, int stride
     if (!f || !bits || width <= 0 || height <= 0) return false;
     m.sws = sws_getCachedContext(m.sws, f->width, f->height, AVPixelFormat(f->format), width, height,
                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m.sws) return false;
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(bits), nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
-    return sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride) == height;
+    if (!m.sws || stride < width * 4) return false;
+    const int rowBytes = width * 4;
+    const int padded = (rowBytes + kRowSlack + kRowAlign - 1) / kRowAlign * kRowAlign;
+    const size_t need = size_t(padded) * (size_t(height) + 1) + kRowSlack;
+    if (m.rowsSize < need) {
+        m.rows.reset(static_cast<uint8_t*>(av_malloc(need)));
+        m.rowsSize = m.rows ? need : 0;
+        if (!m.rows) return false;
+    }
+    uint8_t* dst[4] = {m.rows.get(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {padded, 0, 0, 0};
+    if (sws_scale(m.sws, f->data, f->linesize, 0, f->height, dst, dstStride) != height) return false;
+    auto* out = reinterpret_cast<uint8_t*>(bits);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out + size_t(y) * size_t(stride), m.rows.get() + size_t(y) * size_t(padded), size_t(rowBytes));
+    return true;
 }
 
 bool AvMovieDecoder::IsEnded() const {

@@ -109,7 +109,8 @@ struct Encoder {
         venc->time_base = AVRational {1, o.fps};
         venc->framerate = AVRational {o.fps, 1};
         venc->pix_fmt = AV_PIX_FMT_YUV420P;
-        venc->bit_rate = int64_t(o.width) * o.height * o.fps / 5;
+        // At least enough bits for tiny pictures, where the encoder's own headers dominate.
+        venc->bit_rate = std::max<int64_t>(int64_t(o.width) * o.height * o.fps / 5, 200000);
         venc->rc_max_rate = venc->bit_rate;
         venc->rc_buffer_size = int(std::min<int64_t>(venc->bit_rate, 1 << 24));
         venc->gop_size = std::max(1, o.fps / 2);
@@ -174,7 +175,7 @@ struct Encoder {
 }  // namespace
 
 std::vector<uint8_t> EncodeMovie(const Options& o) {
-    if (o.width < 16 || o.height < 16 || o.width % 2 || o.height % 2 || o.frames < 1 || o.fps < 1 ||
+    if (o.width < 1 || o.height < 1 || o.width > 4095 || o.height > 4095 || o.frames < 1 || o.fps < 1 ||
         (!o.video && !o.audio))
         return {};
     Encoder e;
@@ -182,7 +183,8 @@ std::vector<uint8_t> EncodeMovie(const Options& o) {
     e.fmt->flags |= AVFMT_FLAG_BITEXACT;
     if ((o.video && !e.OpenVideo(o)) || (o.audio && !e.OpenAudio())) return {};
     if (avio_open_dyn_buf(&e.fmt->pb) < 0 || avformat_write_header(e.fmt, nullptr) < 0) return {};
-    Canvas canvas {o.width, o.height, std::vector<uint32_t>(size_t(o.width) * size_t(o.height))};
+    // Slack after the last row: swscale reads its input in whole vector blocks.
+    Canvas canvas {o.width, o.height, std::vector<uint32_t>(size_t(o.width) * size_t(o.height) + 64)};
     const int64_t samples = int64_t(o.frames) * kRate / o.fps;
     int64_t sampleAt = 0;
     for (int n = 0; n < o.frames; ++n) {

@@ -16,7 +16,7 @@
 namespace genmovie {
 
 struct Options {
-    int width = 320;   // even
+    int width = 320;   // 1 .. 4095, odd sizes too (the frame number is readable from 16 × 40)
     int height = 240;
     int frames = 25;
     int fps = 25;
