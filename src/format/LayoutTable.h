@@ -10,7 +10,12 @@
 // covers a range of ids, each of which may appear any number of times in the
 // whole file (navigation rows, per-character lines): every record of the
 // range with exactly its count of numbers is handed to the row's store
-// function, in file order.
+// function, in file order; a text scan row takes records of its count of
+// numbers followed by one text.
+//
+// A text value may say what kind of file it names (a picture, a hit map, a
+// music piece ...): the table then tells tools which names of a layout file
+// must exist in the game (FileNames), from the same rows the game reads.
 
 #include <cstdint>
 #include <functional>
@@ -21,11 +26,15 @@
 
 class CSnrBuffer;
 
+// What a text of a layout names; kText names no file.
+enum class LayoutName : uint8_t { kText, kPicture, kHitMap, kMusic, kSound, kVoice, kMovie, kScenario };
+
 // One value of a plain row: a number or a text, its destination and default.
 class LayoutValue {
 public:
     LayoutValue(int32_t* dest, int32_t def) : mNumber(dest), mDefault(def) {}
-    LayoutValue(std::span<char> dest, std::string_view def) : mText(dest), mTextDefault(def) {}
+    LayoutValue(std::span<char> dest, std::string_view def, LayoutName names = LayoutName::kText)
+        : mText(dest), mTextDefault(def), mNames(names) {}
 
     bool IsText() const { return mNumber == nullptr; }
     void SetDefault() const;
@@ -36,12 +45,24 @@ private:
     int32_t mDefault = 0;
     std::span<char> mText;
     std::string mTextDefault;
+    LayoutName mNames = LayoutName::kText;
+};
+
+// A file name a layout file gives: the record it is in (its position in the
+// file), the row id and what it names.
+struct LayoutFileName {
+    uint32_t pos = 0;
+    int32_t id = 0;
+    LayoutName names = LayoutName::kText;
+    std::string name;
 };
 
 class CLayoutTable {
 public:
     // Records of a scan row: the id and the numbers after it.
     using ScanStore = std::function<void(int32_t id, std::span<const int32_t> values)>;
+    // Records of a text scan row: the id, the numbers after it and the text.
+    using ScanTextStore = std::function<void(int32_t id, std::span<const int32_t> values, const char* text)>;
 
     explicit CLayoutTable(int32_t section) : mSection(section) {}
 
@@ -53,9 +74,11 @@ public:
         return Numbers(id, dest, std::span<const int32_t>(defaults.begin(), defaults.size()));
     }
     // A plain row of one text.
-    CLayoutTable& Text(int32_t id, std::span<char> dest, std::string_view def);
+    CLayoutTable& Text(int32_t id, std::span<char> dest, std::string_view def, LayoutName names = LayoutName::kText);
     // A scan row over ids first..last, records of `count` numbers after the id.
     CLayoutTable& Scan(int32_t first, int32_t last, int count, ScanStore store);
+    // A text scan row: records of `count` numbers after the id, then one text.
+    CLayoutTable& ScanText(int32_t first, int32_t last, int count, LayoutName names, ScanTextStore store);
 
     // Every plain row's values to their defaults (scan rows have none: their
     // destinations start as their owner sets them).
@@ -64,6 +87,11 @@ public:
     // does not give (or gives short or mistyped) are left alone. Moves the
     // file's read position.
     void Read(CSnrBuffer& file) const;
+    // The file names `file` gives in the rows that name files, as Read would
+    // take them (a plain row's record only when it reads whole), in file
+    // order. Moves the file's read position.
+    std::vector<LayoutFileName> FileNames(CSnrBuffer& file) const;
+    int32_t Section() const { return mSection; }
 
 private:
     struct PlainRow {
@@ -75,9 +103,15 @@ private:
         int32_t first, last;
         int count;
         ScanStore store;
+        ScanTextStore textStore;  // set for a text scan row
+        LayoutName names = LayoutName::kText;
     };
-    void ReadRow(CSnrBuffer& file, const PlainRow& row) const;
-    void ScanFile(CSnrBuffer& file) const;
+    // Reads the row's record into `row`'s destinations; false when the file
+    // has none that reads whole. Its position (when found) in `pos`.
+    bool ReadRow(CSnrBuffer& file, const PlainRow& row, uint32_t* pos = nullptr) const;
+    // Every LAYOUT record of the section that a scan row takes, in file order.
+    void ScanFile(CSnrBuffer& file, const std::function<void(const ScanRow&, int32_t id, std::span<const int32_t>,
+                                                             const char* text)>& take) const;
 
     int32_t mSection;
     std::vector<PlainRow> mRows;

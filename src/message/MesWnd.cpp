@@ -44,7 +44,6 @@ bool CDIBMesWnd::Initialize() {
     Trace("CDIBMesWnd::Initialize");
     Release();
     if (!CDIBBaseWnd::Initialize()) return false;
-    MesWndSetupStatic();
     const MesWndLayout& L = GetMesWndLayout();
     mpSave = gpMainWindow->GetSaveData();
 

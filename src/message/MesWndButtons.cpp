@@ -9,6 +9,7 @@
 #include "base/Trace.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/Flow.h"
+#include "game/ScreenTable.h"
 #include "image/DIBImage.h"
 #include "message/MesWnd.h"
 #include "message/MesWndLayout.h"
@@ -63,8 +64,7 @@ void CDIBMesWnd::OnQuickLoad() {
         return;
     }
     const MesWndLayout& L = GetMesWndLayout();
-    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("", kTitleMusic, 0));
-    flow::Replace(std::move(story), flow::Fade(L.titleTime[0])
+    flow::Replace(gpMainWindow->CreateSnrScreen("", kTitleMusic, 0), flow::Fade(L.titleTime[0])
                                         .ThroughBlack(L.titleTime[1])
                                         .Music(flow::StopMusic(L.titleTime[1], L.titleTime[0])));
 }
@@ -73,7 +73,7 @@ void CDIBMesWnd::OpenSaveLoad(bool saveMode) {
     Trace("CDIBMesWnd::OpenSaveLoad");
     if (saveMode) TakeThumbnail();
     const MesWndLayout& L = GetMesWndLayout();
-    auto screen = flow::Make<CDIBSaveLoadScreen>(GetParent(), saveMode);
+    auto screen = gpMainWindow->GetScreenTable()->Open(saveMode ? "SAVE" : "LOAD", GetParent());
     const bool made = screen != nullptr;
     flow::Push(std::move(screen), flow::Fade(saveMode ? L.saveTime : L.loadTime));
     if (made) mReturnSave = true;
@@ -114,7 +114,7 @@ void CDIBMesWnd::OnToTitle() {
         flow::Return(flow::Change(fades).Music(flow::PlayMusic(music, L.titleTime[0], L.titleTime[1], flags)), 2);
         return;
     }
-    std::unique_ptr<CDIBBaseScreen> title(gpMainWindow->CreateTitleScreen());
+    std::unique_ptr<CDIBBaseScreen> title = gpMainWindow->CreateTitleScreen();
     if (!title) {
         // Without a title screen the way back to it ends the program, as the
         // story's END does.

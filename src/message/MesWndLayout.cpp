@@ -1,18 +1,11 @@
 #include "message/MesWndLayout.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "format/SnrBuffer.h"
 #include "base/Trace.h"
 
 namespace {
-
-MesWndLayout& Layout() {
-    static MesWndLayout layout;
-    return layout;
-}
-bool gLayoutRead = false;
 
 constexpr int32_t kSection = 3;
 
@@ -28,9 +21,9 @@ CLayoutTable MesWndLayout::Table() {
                                                   {701, 514}, {701, 535}, {701, 556}, {701, 577}};
     static constexpr int32_t kFirstPart[kButtons] = {2, 7, 12, 17, 22, 27, 27, 32, 42, 52, 57, 62};
     CLayoutTable t(kSection);
-    t.Text(0, partsName, "GAME_P.MGD");
-    t.Text(1, hitName, "GAME_C.BMP");
-    t.Text(2, nameName, "NAME_P.MGD");
+    t.Text(0, partsName, "GAME_P.MGD", LayoutName::kPicture);
+    t.Text(1, hitName, "GAME_C.BMP", LayoutName::kHitMap);
+    t.Text(2, nameName, "NAME_P.MGD", LayoutName::kPicture);
     for (int i = 0; i < kButtons; ++i) {
         const size_t b = size_t(i);
         t.Numbers(10 + i, std::span(&region[b], 1), {i});
@@ -87,17 +80,13 @@ void MesWndLayout::Read(CSnrBuffer& f) {
     if (pageTime < 0) pageTime = 0;
 }
 
-const MesWndLayout& GetMesWndLayout() {
-    Trace("GetMesWndLayout");
-    return Layout();
+CLayoutFile<MesWndLayout>& MesWndLayoutFile() {
+    Trace("MesWndLayoutFile");
+    static CLayoutFile<MesWndLayout> file("MESWND");
+    return file;
 }
 
-void MesWndSetupStatic(bool force) {
-    Trace("MesWndSetupStatic");
-    if (gLayoutRead && !force) return;
-    gLayoutRead = true;
-    Layout() = MesWndLayout();
-    auto file = std::make_unique<CSnrBuffer>();
-    file->Initialize();
-    if (file->Read("MESWND")) Layout().Read(*file);
+const MesWndLayout& GetMesWndLayout() {
+    Trace("GetMesWndLayout");
+    return MesWndLayoutFile().Get();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The message window's look from the layout file "MESWND" (section 3), read
-// once for the whole run; an entry the file does not give keeps its default.
+// once for the whole run (format/LayoutFile.h); an entry the file does not
+// give keeps its default.
 
 #include <array>
 #include <cstdint>
 
+#include "format/LayoutFile.h"
 #include "format/LayoutTable.h"
 
 class CSnrBuffer;
@@ -47,7 +49,6 @@ struct MesWndLayout {
     CLayoutTable Table();
 };
 
-// The run's layout: defaults until SetupStatic has read "MESWND".
+// The layout file "MESWND" and the run's layout read from it.
+CLayoutFile<MesWndLayout>& MesWndLayoutFile();
 const MesWndLayout& GetMesWndLayout();
-// Reads "MESWND" from the MSD archive (once; again with `force`).
-void MesWndSetupStatic(bool force = false);

@@ -4,7 +4,7 @@
 
 #include "game/Flow.h"
 #include "message/MesWndLayout.h"
-#include "screens/OptionScreen.h"
+#include "game/ScreenTable.h"
 #include "shell/MainWindow.h"
 #include "base/Trace.h"
 
@@ -12,5 +12,5 @@
 // stack and runs on when the option screen returns.
 void CDIBMesWnd::OnSystemButton() {
     Trace("CDIBMesWnd::OnSystemButton");
-    flow::Push(flow::Make<CDIBOptionScreen>(GetParent()), flow::Fade(GetMesWndLayout().systemTime));
+    flow::Push(gpMainWindow->GetScreenTable()->Open("OPTION", GetParent()), flow::Fade(GetMesWndLayout().systemTime));
 }

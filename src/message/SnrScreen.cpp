@@ -64,13 +64,12 @@ std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> CDIBSnrScreen::MakeLoadR
     return r;
 }
 
-CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name, const char* music) {
+std::unique_ptr<CDIBSnrBaseScreen> CDIBSnrScreen::CreateForScenario(const char* name, const char* music) {
     Trace("CDIBSnrScreen::CreateForScenario");
     // A game without the message window's pictures (a bare test scene) runs
     // on the interpreter alone, which passes over the message commands. A
     // parts picture that is there but cannot be read is a damaged game:
     // reported by name, and no screen.
-    MesWndSetupStatic();
     const char* partsName = GetMesWndLayout().partsName.data();
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     CDIBSprite* parts = cache ? cache->Read(partsName) : nullptr;
@@ -80,10 +79,8 @@ CDIBSnrBaseScreen* CDIBSnrScreen::CreateForScenario(const char* name, const char
         return nullptr;
     }
     cache->Free(parts);
-    auto screen = std::make_unique<CDIBSnrScreen>(nullptr);
     const auto record = MakeRecord(name, music);
-    if (!screen->Initialize(record.data())) return nullptr;
-    return screen.release();
+    return flow::Make<CDIBSnrScreen>(nullptr, record.data());
 }
 
 bool CDIBSnrScreen::Initialize(const uint8_t* record) {
@@ -337,7 +334,7 @@ void CDIBSnrScreen::LeaveStory() {
 // story's end is the end of the program.
 void CDIBSnrScreen::ToTitle(const std::string& music) {
     Trace("CDIBSnrScreen::ToTitle");
-    std::unique_ptr<CDIBBaseScreen> title(gpMainWindow->CreateTitleScreen());
+    std::unique_ptr<CDIBBaseScreen> title = gpMainWindow->CreateTitleScreen();
     const flow::Change change = flow::Fade(1000).ThroughBlack(1000).Music(
         flow::PlayMusic(music, 1000, 1000, title ? BGMChange::kPlay | BGMChange::kStop : BGMChange::kStop));
     if (title)

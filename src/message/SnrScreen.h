@@ -44,7 +44,7 @@ public:
     // --start-scenario aid) with the music to go back to at its end, or null
     // after the report. A game without the window's parts image gets the
     // interpreter screen alone.
-    static CDIBSnrBaseScreen* CreateForScenario(const char* name, const char* music = "");
+    static std::unique_ptr<CDIBSnrBaseScreen> CreateForScenario(const char* name, const char* music = "");
 
     CDIBMesWnd* GetMesWnd() const { return mpMesWnd.get(); }
     // The music to go back to when the story ends (the record's music name).

@@ -113,7 +113,7 @@ bool CDIBSnrBaseScreen::ReadScenario(const char* name) {
     return true;
 }
 
-CDIBSnrBaseScreen* CDIBSnrBaseScreen::CreateForScenario(const char* name) {
+std::unique_ptr<CDIBSnrBaseScreen> CDIBSnrBaseScreen::CreateForScenario(const char* name) {
     Trace("CDIBSnrBaseScreen::CreateForScenario");
     auto screen = std::make_unique<CDIBSnrBaseScreen>(nullptr);
     if (!screen->Initialize()) return nullptr;
@@ -121,7 +121,7 @@ CDIBSnrBaseScreen* CDIBSnrBaseScreen::CreateForScenario(const char* name) {
         gpMainWindow->ErrorRead("CDIBSnrBaseScreen", name);
         return nullptr;
     }
-    return screen.release();
+    return screen;
 }
 
 void CDIBSnrBaseScreen::Move() {

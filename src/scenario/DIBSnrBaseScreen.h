@@ -137,7 +137,7 @@ public:
 
     // A screen running the named scenario from its first command (the
     // --start-scenario aid), or null after the error report.
-    static CDIBSnrBaseScreen* CreateForScenario(const char* name);
+    static std::unique_ptr<CDIBSnrBaseScreen> CreateForScenario(const char* name);
 
     // Runs the command at the read position (dispatch by id through the
     // command list; an id without a handler runs MoveCmdUnknow).

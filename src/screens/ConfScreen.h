@@ -2,21 +2,17 @@
 // The yes/no question over the picture of the screen that asked. It shows one
 // of five question pictures and two buttons and hands the answer to the
 // asker's Reaction (reaction kind, 1 yes / 0 no); it never leaves by itself:
-// the asker decides what follows, usually a ReturnScreen.
+// the asker decides what follows, usually flow::Return.
 //
 // How an asker uses it (the asker is any game object; the parent is the
 // screen whose picture shows through):
 //
-//     auto conf = std::make_unique<CDIBConfScreen>(parentScreen);
-//     if (!conf->Initialize({CDIBConfScreen::kAskEnd, this, kMyReactionKind})) {
-//         gpMainWindow->CloseWindow(true);  // as with any screen that cannot be made
-//         return;
-//     }
-//     EffectParam fade;  fade.SetKind(2);  fade.SetValue(300);
-//     flow->ChangeScreen(&fade, nullptr, nullptr, conf.release(), true);  // keep the asker
+//     flow::Push(flow::Make<CDIBConfScreen>(parentScreen,
+//                                           CDIBConfScreen::Param {CDIBConfScreen::kAskEnd, this, kMyReactionKind}),
+//                flow::Fade(300));  // the asker stays on the stack
 //     ...
 //     int32_t Reaction(int32_t kind, int32_t yes) override {
-//         // kind == kMyReactionKind; yes is 1 or 0. Answer no: ReturnScreen(1).
+//         // kind == kMyReactionKind; yes is 1 or 0. Answer no: flow::Return(flow::Fade(300)).
 //     }
 //
 // Esc or the right button answers no (system sound 0); the yes button plays
@@ -52,9 +48,6 @@ public:
 
     explicit CDIBConfScreen(CBaseGame* parent);
     ~CDIBConfScreen() override;
-
-    // Reads the layout file "CONF" (once for the run; again with `force`).
-    static bool SetupStatic(bool force = false);
 
     using CDIBBaseScreen::Initialize;
     bool Initialize(const Param& param);

@@ -4,48 +4,20 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "format/SnrBuffer.h"
 #include "format/SnrCommandList.h"
 #include "base/Trace.h"
 
-std::array<OmakeLayout::Name, OmakeLayout::kMusic> gMusicList {};
-std::array<std::array<std::array<OmakeLayout::Name, OmakeLayout::kPages>, OmakeLayout::kChars>, OmakeLayout::kModes>
-    gItemParts {};
-
 namespace {
 
 constexpr int32_t kSection = 5;
 
-OmakeLayout& Layout() {
-    static OmakeLayout layout;
-    return layout;
-}
-
 void SetName(OmakeLayout::Name& dest, const char* text) {
     dest.fill(0);
     std::strncpy(dest.data(), text, dest.size() - 1);
-}
-
-// Every LAYOUT record of the section with id `id`: `numbers` numbers after the
-// id, then one text. Records of another shape are passed over.
-void ScanTextLines(CSnrBuffer& file, int32_t id, int numbers,
-                   const std::function<void(std::span<const int32_t>, const char*)>& store) {
-    std::vector<int32_t> values;
-    file.SeekBegin(0);
-    for (; !file.IsFinish(); file.NextCommand()) {
-        if (file.GetCmdID() != SnrCmd("LAYOUT") || file.GetNumParam() != 3 + numbers) continue;
-        values.clear();
-        SnrParam p = file.GetParam();
-        bool ok = true;
-        for (int k = 0; k < 2 + numbers && ok; ++k, p = file.NextParam(p)) {
-            ok = !file.IsStringParam(p);
-            if (ok) values.push_back(file.GetValueParam(p));
-        }
-        if (!ok || values[0] != kSection || values[1] != id || !file.IsStringParam(p)) continue;
-        store(std::span<const int32_t>(values).subspan(2), file.GetStringParam(p));
-    }
 }
 
 // The default control table of one mode: region, position and parts row.
@@ -82,14 +54,27 @@ void ModeDefaults(int m, std::array<int32_t, OmakeLayout::kCtrls>& region,
 CLayoutTable OmakeLayout::Table() {
     Trace("OmakeLayout::Table");
     CLayoutTable t(kSection);
-    t.Text(0, musicTitle, "MUSIC_P");
+    t.Text(0, musicTitle, "MUSIC_P", LayoutName::kPicture);
+    // The music list: when the file names any piece, the list is the file's.
+    auto fileList = std::make_shared<bool>(false);
+    t.ScanText(1, 1, 1, LayoutName::kMusic, [this, fileList](int32_t, std::span<const int32_t> v, const char* name) {
+        if (v[0] < 0 || v[0] >= kMusic) return;
+        if (!*fileList) musicList.fill({});
+        *fileList = true;
+        SetName(musicList[size_t(v[0])], name);
+    });
     static const char* kBack[kModes] = {"CG_B", "SCENE_B"};
     for (int m = 0; m < kModes; ++m) {
         Mode& md = mode[size_t(m)];
         const int32_t base = 10 * (m + 1);
-        t.Text(base, md.back, kBack[m]);
-        t.Text(base + 1, md.parts, "OMAKE_P");
-        t.Text(base + 2, md.hit, "OMAKE_C.BMP");
+        t.Text(base, md.back, kBack[m], LayoutName::kPicture);
+        t.Text(base + 1, md.parts, "OMAKE_P", LayoutName::kPicture);
+        t.Text(base + 2, md.hit, "OMAKE_C.BMP", LayoutName::kHitMap);
+        t.ScanText(base + 3, base + 3, 2, LayoutName::kPicture,
+                   [this, m](int32_t, std::span<const int32_t> v, const char* name) {
+                       if (v[0] < 1 || v[0] > kChars || v[1] < 1 || v[1] > kPages) return;
+                       SetName(itemParts[size_t(m)][size_t(v[0] - 1)][size_t(v[1] - 1)], name);
+                   });
         std::array<int32_t, kCtrls> region;
         std::array<std::array<int32_t, 2>, kCtrls> pos;
         std::array<std::array<int32_t, 5>, kCtrls> parts;
@@ -113,7 +98,7 @@ CLayoutTable OmakeLayout::Table() {
     t.Numbers(1000, std::span(&leaveFade, 1), {300});
     t.Numbers(1001, std::span(&viewFade, 1), {500});
     t.Numbers(1002, replayFade, {1000, 1000});
-    t.Row(1400, {LayoutValue(viewScenario, "CGVIEW"), LayoutValue(&viewVars[0], 0), LayoutValue(&viewVars[1], 1),
+    t.Row(1400, {LayoutValue(viewScenario, "CGVIEW", LayoutName::kScenario), LayoutValue(&viewVars[0], 0), LayoutValue(&viewVars[1], 1),
                  LayoutValue(&viewVars[2], 2)});
     t.Numbers(1500, std::span(&allOpen, 1), {1});
     return t;
@@ -122,6 +107,18 @@ CLayoutTable OmakeLayout::Table() {
 OmakeLayout::OmakeLayout() {
     Trace("OmakeLayout::OmakeLayout");
     Table().SetDefaults();
+    for (int i = 0; i < 8; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "M%02d", i + 1);
+        SetName(musicList[size_t(i)], name);
+    }
+    for (int m = 0; m < kModes; ++m)
+        for (int c = 0; c < kChars; ++c)
+            for (int p = 0; p < kPages; ++p) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%sC%02dP%02d_P", m == 0 ? "CG" : "SCENE", c + 1, p + 1);
+                SetName(itemParts[size_t(m)][size_t(c)][size_t(p)], name);
+            }
 }
 
 void OmakeLayout::Read(CSnrBuffer& f) {
@@ -137,44 +134,15 @@ void OmakeLayout::Read(CSnrBuffer& f) {
     // Variables outside the table are not written.
     for (int32_t& v : viewVars)
         if (v < 0 || v >= 2000) v = -1;
-    // The music list: when the file names any piece, the list is the file's.
-    bool first = true;
-    ScanTextLines(f, 1, 1, [&first](std::span<const int32_t> v, const char* name) {
-        if (v[0] < 0 || v[0] >= kMusic) return;
-        if (first) gMusicList.fill({});
-        first = false;
-        SetName(gMusicList[size_t(v[0])], name);
-    });
-    for (int m = 0; m < kModes; ++m)
-        ScanTextLines(f, 13 + 10 * m, 2, [m](std::span<const int32_t> v, const char* name) {
-            if (v[0] < 1 || v[0] > kChars || v[1] < 1 || v[1] > kPages) return;
-            SetName(gItemParts[size_t(m)][size_t(v[0] - 1)][size_t(v[1] - 1)], name);
-        });
 }
 
-void SetOmakeListDefaults() {
-    Trace("SetOmakeListDefaults");
-    gMusicList.fill({});
-    for (int i = 0; i < 8; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "M%02d", i + 1);
-        SetName(gMusicList[size_t(i)], name);
-    }
-    for (int m = 0; m < OmakeLayout::kModes; ++m)
-        for (int c = 0; c < OmakeLayout::kChars; ++c)
-            for (int p = 0; p < OmakeLayout::kPages; ++p) {
-                char name[32];
-                std::snprintf(name, sizeof name, "%sC%02dP%02d_P", m == 0 ? "CG" : "SCENE", c + 1, p + 1);
-                SetName(gItemParts[size_t(m)][size_t(c)][size_t(p)], name);
-            }
+CLayoutFile<OmakeLayout>& OmakeLayoutFile() {
+    Trace("OmakeLayoutFile");
+    static CLayoutFile<OmakeLayout> file("OMAKE");
+    return file;
 }
 
 const OmakeLayout& GetOmakeLayout() {
     Trace("GetOmakeLayout");
-    return Layout();
-}
-
-OmakeLayout& OmakeLayoutForSetup() {
-    Trace("OmakeLayoutForSetup");
-    return Layout();
+    return OmakeLayoutFile().Get();
 }

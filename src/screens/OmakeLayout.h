@@ -1,12 +1,14 @@
 #pragma once
 // The extras screen's look from the layout file "OMAKE" (section 5), read once
-// for the whole run; an entry the file does not give keeps its default. The
-// music list of the music room and the item picture sets live here too.
+// for the whole run (format/LayoutFile.h); an entry the file does not give
+// keeps its default. The music list of the music room and the item picture
+// sets are part of it.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "format/LayoutFile.h"
 #include "format/LayoutTable.h"
 
 class CSnrBuffer;
@@ -43,6 +45,12 @@ struct OmakeLayout {
     Name viewScenario {};                 // 1400: name, then the three variables
     std::array<int32_t, 3> viewVars {};
     int32_t allOpen = 0;                  // 1500
+    // The music room's pieces (id 1): 100 names, "" for none. The pieces are
+    // the names from number 0 up to the first empty one. When the file names
+    // any piece, the list is the file's.
+    std::array<Name, kMusic> musicList {};
+    // The item buttons' picture set per mode, character and page (ids 13, 23).
+    std::array<std::array<std::array<Name, kPages>, kChars>, kModes> itemParts {};
 
     OmakeLayout();
     // Reads the entries of a layout file over the defaults.
@@ -50,16 +58,6 @@ struct OmakeLayout {
     CLayoutTable Table();
 };
 
-// The music room's pieces (id 1): 100 names, "" for none. The pieces are the
-// names from number 0 up to the first empty one.
-extern std::array<OmakeLayout::Name, OmakeLayout::kMusic> gMusicList;
-// The item buttons' picture set per mode, character and page (ids 13, 23).
-extern std::array<std::array<std::array<OmakeLayout::Name, OmakeLayout::kPages>, OmakeLayout::kChars>,
-                  OmakeLayout::kModes>
-    gItemParts;
-
-// The run's layout: defaults until CDIBOmakeScreen::SetupStatic read "OMAKE".
+// The layout file "OMAKE" and the run's layout read from it.
+CLayoutFile<OmakeLayout>& OmakeLayoutFile();
 const OmakeLayout& GetOmakeLayout();
-OmakeLayout& OmakeLayoutForSetup();
-// Sets the music list and the item picture sets to their defaults.
-void SetOmakeListDefaults();

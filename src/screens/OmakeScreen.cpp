@@ -39,7 +39,7 @@ using screens::AddDirty;
 // The number of pieces: names from number 0 up to the first empty one.
 int32_t MusicCount() {
     int32_t n = 0;
-    while (n < OmakeLayout::kMusic && gMusicList[size_t(n)][0]) ++n;
+    while (n < OmakeLayout::kMusic && GetOmakeLayout().musicList[size_t(n)][0]) ++n;
     return n;
 }
 
@@ -52,17 +52,6 @@ CDIBOmakeScreen::CDIBOmakeScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
 CDIBOmakeScreen::~CDIBOmakeScreen() {
     Trace("CDIBOmakeScreen::~CDIBOmakeScreen");
     Release();
-}
-
-bool CDIBOmakeScreen::SetupStatic() {
-    Trace("CDIBOmakeScreen::SetupStatic");
-    OmakeLayoutForSetup() = OmakeLayout();
-    SetOmakeListDefaults();
-    auto file = std::make_unique<CSnrBuffer>();
-    file->Initialize();
-    if (!file->Read("OMAKE")) return false;
-    OmakeLayoutForSetup().Read(*file);
-    return true;
 }
 
 bool CDIBOmakeScreen::Initialize() {
@@ -100,7 +89,7 @@ bool CDIBOmakeScreen::Initialize(const char* returnBGM) {
     mMusicNo = 0;
     mMusicPlay = false;
     for (int32_t i = 0; i < mMusicCount; ++i) {
-        if (Music().CheckPlaying(gMusicList[size_t(i)].data())) {
+        if (Music().CheckPlaying(GetOmakeLayout().musicList[size_t(i)].data())) {
             mMusicNo = i;
             mMusicPlay = true;
             break;
@@ -179,7 +168,7 @@ bool CDIBOmakeScreen::ChangeMode(int32_t mode) {
     for (int32_t c = 0; c < md.charCount && ok; ++c) ok = MakeCtrl(kChar0 + c, mode, md.parts.data(), true, c != mCharNo);
     // Item buttons show the page's picture set; a character without items
     // still takes the set of its first page (the layout names one per page).
-    const char* items = gItemParts[size_t(mode)][size_t(mCharNo)][0].data();
+    const char* items = GetOmakeLayout().itemParts[size_t(mode)][size_t(mCharNo)][0].data();
     for (int32_t j = 0; j < md.itemsPerPage && ok; ++j) {
         const int32_t n = j;  // page 0
         ok = MakeCtrl(kItem0 + j, mode, items, n < mItemCount, L.allOpen != 0 || IsItemSeen(n));
@@ -228,7 +217,7 @@ bool CDIBOmakeScreen::UpdateItemButtons(bool setParts) {
     Trace("CDIBOmakeScreen::UpdateItemButtons");
     const OmakeLayout& L = GetOmakeLayout();
     const int32_t perPage = L.mode[size_t(mScreenMode)].itemsPerPage;
-    const char* items = gItemParts[size_t(mScreenMode)][size_t(mCharNo)][size_t(mPage)].data();
+    const char* items = GetOmakeLayout().itemParts[size_t(mScreenMode)][size_t(mCharNo)][size_t(mPage)].data();
     for (int32_t j = 0; j < perPage; ++j) {
         CDIBBaseCtrl* c = GetCtrl(kItem0 + j);
         if (!c) continue;
@@ -333,7 +322,7 @@ void CDIBOmakeScreen::CopyImage(CDIBImage* target) {
 
 void CDIBOmakeScreen::SelectMusic() {
     Trace("CDIBOmakeScreen::SelectMusic");
-    if (Music().Read(gMusicList[size_t(mMusicNo)].data()) && mMusicPlay) Music().Play(0, true);
+    if (Music().Read(GetOmakeLayout().musicList[size_t(mMusicNo)].data()) && mMusicPlay) Music().Play(0, true);
     UpdateMusicVertex();
 }
 
@@ -355,7 +344,7 @@ void CDIBOmakeScreen::OnCtrlBGMPlay() {
     Trace("CDIBOmakeScreen::OnCtrlBGMPlay");
     if (mMusicCount <= 0) return;
     mMusicPlay = true;
-    if (Music().Read(gMusicList[size_t(mMusicNo)].data())) Music().Play(0, true);
+    if (Music().Read(GetOmakeLayout().musicList[size_t(mMusicNo)].data())) Music().Play(0, true);
     GetCtrl(kBGMPlay)->SetEnable(false);
     GetCtrl(kBGMStop)->SetEnable(true);
 }
@@ -406,7 +395,7 @@ void CDIBOmakeScreen::OnCtrlSum(int32_t id) {
     std::array<uint8_t, CDIBSnrBaseScreen::kInitRecordSize> record {};
     std::memcpy(record.data() + kRecFileName, scenario, strnlen(scenario, 255));
     if (mMusicPlay) {
-        const char* music = gMusicList[size_t(mMusicNo)].data();
+        const char* music = GetOmakeLayout().musicList[size_t(mMusicNo)].data();
         std::memcpy(record.data() + kRecMusic, music, strnlen(music, 63));
     }
     save.mReplay = true;

@@ -4,6 +4,8 @@
 
 #include "format/SnrBuffer.h"
 #include "base/Trace.h"
+#include "save/SaveData.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -40,11 +42,6 @@ constexpr int kScrollIds[OptionLayout::kScrollBars] = {4, 5, 8, 12, 16, 30, 31, 
 constexpr char kSampleText[] =
     "\x82\xa6\x82\xc1\x82\xbf\x81\x42\x82\xce\x82\xa9\x81\x42\x82\xa2\x82\xe2\x82\xf1\x81\x42";
 
-OptionLayout& Layout() {
-    static OptionLayout layout;
-    return layout;
-}
-
 }  // namespace
 
 int OptionLayout::ScrollIndex(int id) {
@@ -56,15 +53,15 @@ int OptionLayout::ScrollIndex(int id) {
 CLayoutTable OptionLayout::Table() {
     Trace("OptionLayout::Table");
     CLayoutTable t(kSection);
-    t.Text(0, page0Name, "OPTION_B");
-    t.Text(1, parts0Name, "OPTION_P");
-    t.Text(2, hit0Name, "OPTION_C.BMP");
-    t.Text(3, testSEName, "TEST.OGG");
-    t.Text(4, testVoiceName, "TEST.OGG");
-    t.Text(5, page1Name, "OPTION2");
-    t.Text(6, parts1Name, "OPTION_P");
-    t.Text(7, hit1Name, "OPTION2_C.BMP");
-    t.Text(8, charName, "NAME.MGD");
+    t.Text(0, page0Name, "OPTION_B", LayoutName::kPicture);
+    t.Text(1, parts0Name, "OPTION_P", LayoutName::kPicture);
+    t.Text(2, hit0Name, "OPTION_C.BMP", LayoutName::kHitMap);
+    t.Text(3, testSEName, "TEST.OGG", LayoutName::kSound);
+    t.Text(4, testVoiceName, "TEST.OGG", LayoutName::kVoice);
+    t.Text(5, page1Name, "OPTION2", LayoutName::kPicture);
+    t.Text(6, parts1Name, "OPTION_P", LayoutName::kPicture);
+    t.Text(7, hit1Name, "OPTION2_C.BMP", LayoutName::kHitMap);
+    t.Text(8, charName, "NAME.MGD", LayoutName::kPicture);
     for (int i = 0; i < kCtrls; ++i) {
         const size_t c = size_t(i);
         t.Numbers(10 + i, std::span(&region[c], 1), {i < kPage0Ctrls ? i : kPage1Region[i - kPage0Ctrls]});
@@ -112,12 +109,17 @@ void OptionLayout::Read(CSnrBuffer& f) {
     cancelFade = std::max(cancelFade, 0);
 }
 
-const OptionLayout& GetOptionLayout() {
-    Trace("GetOptionLayout");
-    return Layout();
+CLayoutFile<OptionLayout>& OptionLayoutFile() {
+    Trace("OptionLayoutFile");
+    // The save data keeps the settings of as many characters as the screen
+    // offers (all 256 in a game without the file).
+    static CLayoutFile<OptionLayout> file("OPTION", [](const OptionLayout& layout, bool found) {
+        gpMainWindow->GetSaveData()->mCharCount = found ? layout.charCount : 256;
+    });
+    return file;
 }
 
-OptionLayout& OptionLayoutForSetup() {
-    Trace("OptionLayoutForSetup");
-    return Layout();
+const OptionLayout& GetOptionLayout() {
+    Trace("GetOptionLayout");
+    return OptionLayoutFile().Get();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The option screen's look from the layout file "OPTION" (section 2), read
-// once for the whole run; an entry the file does not give keeps its default.
+// once for the whole run (format/LayoutFile.h); an entry the file does not give keeps its default.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "format/LayoutFile.h"
 #include "format/LayoutTable.h"
 
 class CSnrBuffer;
@@ -53,6 +54,7 @@ struct OptionLayout {
     static int ScrollIndex(int id);
 };
 
-// The run's layout: defaults until CDIBOptionScreen::SetupStatic read "OPTION".
+// The layout file "OPTION" and the run's layout read from it. Reading it also
+// tells the save data how many characters' settings it keeps.
+CLayoutFile<OptionLayout>& OptionLayoutFile();
 const OptionLayout& GetOptionLayout();
-OptionLayout& OptionLayoutForSetup();

@@ -24,12 +24,6 @@
 #include "sound/VoiceBuffer.h"
 #include "base/Trace.h"
 
-std::array<uint8_t, 256> gVoiceSwitch = [] {
-    std::array<uint8_t, 256> a {};
-    a.fill(1);
-    return a;
-}();
-
 namespace {
 
 using Nav = std::array<int32_t, 5>;  // up, down, left, right, Tab
@@ -73,20 +67,6 @@ CDIBOptionScreen::CDIBOptionScreen(CBaseGame* parent) : CDIBBaseScreen(parent) {
 CDIBOptionScreen::~CDIBOptionScreen() {
     Trace("CDIBOptionScreen::~CDIBOptionScreen");
     Release();
-}
-
-bool CDIBOptionScreen::SetupStatic() {
-    Trace("CDIBOptionScreen::SetupStatic");
-    OptionLayout& layout = OptionLayoutForSetup();
-    layout = OptionLayout();
-    gVoiceSwitch = layout.voiceSwitch;
-    auto file = std::make_unique<CSnrBuffer>();
-    file->Initialize();
-    if (!file->Read("OPTION")) return true;
-    layout.Read(*file);
-    gVoiceSwitch = layout.voiceSwitch;
-    Save().mCharCount = layout.charCount;
-    return true;
 }
 
 bool CDIBOptionScreen::Initialize() {
@@ -277,7 +257,7 @@ void CDIBOptionScreen::UpdateCtrl() {
     for (int k = 0; k < 3; ++k) setScroll(kColorR + k, ch.color[size_t(k) + 1]);
     auto* on = dynamic_cast<CDIBCheckCtrl*>(GetCtrl(kCharVolOn));
     auto* off = dynamic_cast<CDIBCheckCtrl*>(GetCtrl(kCharVolOff));
-    const bool offered = gVoiceSwitch[size_t(mCharNo)] != 0;
+    const bool offered = GetOptionLayout().voiceSwitch[size_t(mCharNo)] != 0;
     for (CDIBCheckCtrl* box : {on, off})
         if (box) box->SetCheck(!offered);
     if (offered) {

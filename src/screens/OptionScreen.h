@@ -18,10 +18,6 @@
 
 class CDIBSprite;
 
-// One byte per character number: 1 when page 1 offers the character's voice
-// switch. All 1 until the layout says otherwise.
-extern std::array<uint8_t, 256> gVoiceSwitch;
-
 class CDIBOptionScreen : public CDIBBaseScreen {
 public:
     static constexpr int kCtrlCount = 38;
@@ -36,10 +32,6 @@ public:
 
     explicit CDIBOptionScreen(CBaseGame* parent);
     ~CDIBOptionScreen() override;
-
-    // Reads "OPTION" (the defaults stay when it cannot be read); sets the
-    // voice switches and the save data's number of characters. Always true.
-    static bool SetupStatic();
 
     bool Initialize() override;
     void Release() override;

@@ -1,7 +1,6 @@
 #include "screens/SaveLoadLayout.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "base/Trace.h"
 #include "format/SnrBuffer.h"
@@ -9,12 +8,6 @@
 namespace {
 
 constexpr int32_t kSection = 4;
-
-SaveLoadLayout& Layout() {
-    static SaveLoadLayout layout;
-    return layout;
-}
-bool gLayoutRead = false;
 
 }  // namespace
 
@@ -30,10 +23,10 @@ CLayoutTable SaveLoadLayout::Table() {
     static constexpr const char* kGothic = "ＭＳ ゴシック";
 
     CLayoutTable t(kSection);
-    t.Text(0, saveImage, "SL_B.MGD");
-    t.Text(1, loadImage, "SL_B.MGD");
-    t.Text(2, partsName, "SL_P");
-    t.Text(3, hitName, "SL_C.BMP");
+    t.Text(0, saveImage, "SL_B.MGD", LayoutName::kPicture);
+    t.Text(1, loadImage, "SL_B.MGD", LayoutName::kPicture);
+    t.Text(2, partsName, "SL_P", LayoutName::kPicture);
+    t.Text(3, hitName, "SL_C.BMP", LayoutName::kHitMap);
     for (int c = 0; c < kControls; ++c) {
         const size_t i = size_t(c);
         t.Numbers(10 + c, std::span(&region[i], 1), {c});
@@ -96,17 +89,13 @@ void SaveLoadLayout::Read(CSnrBuffer& file) {
     for (Caption* c : {&number, &subTitle, &date}) c->height = std::clamp(c->height, 1, 256);
 }
 
-const SaveLoadLayout& GetSaveLoadLayout() {
-    Trace("GetSaveLoadLayout");
-    return Layout();
+CLayoutFile<SaveLoadLayout>& SaveLoadLayoutFile() {
+    Trace("SaveLoadLayoutFile");
+    static CLayoutFile<SaveLoadLayout> file("SAVELOAD");
+    return file;
 }
 
-void SaveLoadSetupStatic(bool force) {
-    Trace("SaveLoadSetupStatic");
-    if (gLayoutRead && !force) return;
-    gLayoutRead = true;
-    Layout() = SaveLoadLayout();
-    auto file = std::make_unique<CSnrBuffer>();
-    file->Initialize();
-    if (file->Read("SAVELOAD")) Layout().Read(*file);
+const SaveLoadLayout& GetSaveLoadLayout() {
+    Trace("GetSaveLoadLayout");
+    return SaveLoadLayoutFile().Get();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The save/load screen's look from the layout file "SAVELOAD" (section 4),
-// read once for the whole run; an entry the file does not give keeps its
+// read once for the whole run (format/LayoutFile.h); an entry the file does not give keeps its
 // default.
 
 #include <array>
 #include <cstdint>
 
+#include "format/LayoutFile.h"
 #include "format/LayoutTable.h"
 
 class CSnrBuffer;
@@ -62,7 +63,6 @@ struct SaveLoadLayout {
     }
 };
 
-// The run's layout: defaults until SaveLoadSetupStatic has read "SAVELOAD".
+// The layout file "SAVELOAD" and the run's layout read from it.
+CLayoutFile<SaveLoadLayout>& SaveLoadLayoutFile();
 const SaveLoadLayout& GetSaveLoadLayout();
-// Reads "SAVELOAD" from the MSD archive (once; again with `force`).
-void SaveLoadSetupStatic(bool force = false);

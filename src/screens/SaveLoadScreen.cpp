@@ -57,19 +57,12 @@ CDIBSaveLoadScreen::~CDIBSaveLoadScreen() {
     Release();
 }
 
-bool CDIBSaveLoadScreen::SetupStatic(bool force) {
-    Trace("CDIBSaveLoadScreen::SetupStatic");
-    SaveLoadSetupStatic(force);
-    return true;
-}
-
 bool CDIBSaveLoadScreen::Initialize(bool saveMode) {
     Trace("CDIBSaveLoadScreen::Initialize");
     if (!CDIBBaseScreen::Initialize()) {
         gpMainWindow->ErrorETC("CDIBSaveLoadScreen", "CDIBBaseScreen::Initialize()");
         return false;
     }
-    SetupStatic();
     const SaveLoadLayout& L = GetSaveLoadLayout();
     mSaveMode = saveMode;
 
@@ -268,8 +261,7 @@ void CDIBSaveLoadScreen::LoadSlot() {
         return;
     }
     save->mReplay = false;
-    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("", kTitleMusic, mSlot));
-    flow::Replace(std::move(story), flow::Fade(L.loadTime[0])
+    flow::Replace(gpMainWindow->CreateSnrScreen("", kTitleMusic, mSlot), flow::Fade(L.loadTime[0])
                                         .ThroughBlack(L.loadTime[1])
                                         .Music(flow::StopMusic(L.loadTime[1], L.loadTime[0])));
 }

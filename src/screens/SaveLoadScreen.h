@@ -35,8 +35,6 @@ public:
     explicit CDIBSaveLoadScreen(CBaseGame* parent);
     ~CDIBSaveLoadScreen() override;
 
-    // Reads the layout file "SAVELOAD" (once for the run; again with `force`).
-    static bool SetupStatic(bool force = false);
 
     using CDIBBaseScreen::Initialize;
     // The parameter record's first byte: true for saving, false for loading.

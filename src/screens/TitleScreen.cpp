@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "base/Trace.h"
 #include "game/Flow.h"
@@ -9,13 +10,11 @@
 #include "game/DIBBaseCtrl.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
+#include "game/ScreenTable.h"
 #include "resource/DIBSprite.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
 #include "screens/ConfScreen.h"
-#include "screens/OmakeScreen.h"
-#include "screens/OptionScreen.h"
-#include "screens/SaveLoadScreen.h"
 #include "screens/ScreenKeys.h"
 #include "screens/ScreenParts.h"
 #include "screens/TitleLayout.h"
@@ -41,16 +40,10 @@ CDIBTitleScreen::~CDIBTitleScreen() {
     Release();
 }
 
-bool CDIBTitleScreen::SetupStatic() {
-    Trace("CDIBTitleScreen::SetupStatic");
-    TitleSetupStatic();
-    return true;
-}
-
 bool CDIBTitleScreen::GameHasTitle() {
     Trace("CDIBTitleScreen::GameHasTitle");
-    SetupStatic();
-    if (TitleLayoutFound()) return true;
+    GetTitleLayout();  // read on first use
+    if (TitleLayoutFile().Found()) return true;
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     CDIBSprite* parts = cache->Read(GetTitleLayout().partsName.data());
     if (!parts) return false;
@@ -65,8 +58,9 @@ bool CDIBTitleScreen::Initialize(uint8_t backFromGame) {
         return false;
     }
     const TitleLayout& L = GetTitleLayout();
-    for (int i = 0; i < kButtonCount; ++i) {
+    for (int i = 0; i < L.menuCount; ++i) {
         const size_t b = size_t(i);
+        if (L.menu[b].name[0] == '\0') continue;  // a gap in the file's menu
         CtrlParam rec = CtrlParam::Default();
         rec.SetName(CtrlParam::kPartsName, L.partsName.data());
         rec.SetName(CtrlParam::kHitName, L.hitName.data());
@@ -271,47 +265,44 @@ void CDIBTitleScreen::MoveMenu() {
         return;
     }
     mMenuTime += gpMainWindow->GetMoveTime();
-    for (int32_t id = 0; id < kButtonCount; ++id) {
+    const TitleLayout& L = GetTitleLayout();
+    for (int32_t id = 0; id < L.menuCount; ++id) {
         CDIBBaseCtrl* c = GetCtrl(id);
         if (!c || !c->IsPushed()) continue;
-        switch (id) {
-            case kStartBtn: OnStart(); break;
-            case kLoadBtn: OnLoad(); break;
-            case kOptionBtn: OnOption(); break;
-            case kOmakeBtn: OnOmake(); break;
-            case kEndBtn: OnEnd(); break;
-            default: break;
-        }
+        OnMenuEntry(id);
         return;
     }
-    // Keyboard play starts from START.
-    screenkeys::FocusFirstOnKey(*this, kStartBtn);
+    // Keyboard play starts from the first entry.
+    screenkeys::FocusFirstOnKey(*this, 0);
+}
+
+// What menu entry `id` names: a new game, the question of the end, or a
+// screen of the screen table pushed over this one.
+void CDIBTitleScreen::OnMenuEntry(int32_t id) {
+    Trace("CDIBTitleScreen::OnMenuEntry");
+    const TitleLayout& L = GetTitleLayout();
+    const std::string_view name(L.menu[size_t(id)].name.data());
+    if (name == "START") {
+        OnStart();
+        return;
+    }
+    if (name == "END") {
+        OnEnd();
+        return;
+    }
+    const CScreenTable& screens = *gpMainWindow->GetScreenTable();
+    const ScreenRow* row = screens.Find(name);
+    const int32_t fade = L.EntryFade(id, row ? row->fade : 300);
+    flow::Push(screens.Open(name, this, L.musicName.data()), flow::Fade(fade));
 }
 
 void CDIBTitleScreen::OnStart() {
     Trace("CDIBTitleScreen::OnStart");
     const TitleLayout& L = GetTitleLayout();
     gpMainWindow->GetSaveData()->mReplay = false;
-    std::unique_ptr<CDIBBaseScreen> story(gpMainWindow->CreateSnrScreen("START", L.musicName.data()));
-    flow::Replace(std::move(story), flow::Fade(L.startTime[0])
+    flow::Replace(gpMainWindow->CreateSnrScreen("START", L.musicName.data()), flow::Fade(L.startTime[0])
                                         .ThroughBlack(L.startTime[1])
                                         .Music(flow::StopMusic(L.startTime[0], L.startTime[1])));
-}
-
-void CDIBTitleScreen::OnLoad() {
-    Trace("CDIBTitleScreen::OnLoad");
-    flow::Push(flow::Make<CDIBSaveLoadScreen>(this, false), flow::Fade(GetTitleLayout().loadTime));
-}
-
-void CDIBTitleScreen::OnOption() {
-    Trace("CDIBTitleScreen::OnOption");
-    flow::Push(flow::Make<CDIBOptionScreen>(this), flow::Fade(GetTitleLayout().optionTime));
-}
-
-void CDIBTitleScreen::OnOmake() {
-    Trace("CDIBTitleScreen::OnOmake");
-    const TitleLayout& L = GetTitleLayout();
-    flow::Push(flow::Make<CDIBOmakeScreen>(this, L.musicName.data()), flow::Fade(L.omakeTime));
 }
 
 void CDIBTitleScreen::OnEnd() {

@@ -1,7 +1,9 @@
 #pragma once
 // The title screen: the first screen and the one the story returns to. On a
 // cold start it plays the opening, shows two title pictures in turn, zooms
-// the logo in and then offers five buttons (START, LOAD, OPTION, OMAKE, END).
+// the logo in and then offers its menu: five buttons (START, LOAD, OPTION,
+// OMAKE, END) unless the layout lists other entries, each a screen of the
+// screen table or START or END.
 // After a long idle time on the menu the opening plays again. Coming back from
 // the story it starts at the menu with the logo shown. Its look comes from
 // the layout file "TITLE" (screens/TitleLayout.h).
@@ -19,7 +21,8 @@ class CDIBTitleScreen : public CDIBBaseScreen {
 public:
     // Phases (the game object's state).
     enum : int32_t { kOpening = 0, kNames = 1, kMenu = 2 };
-    // Buttons (control id = index).
+    // The buttons of the default menu (control id = entry index); a game's
+    // TITLE layout may list other entries (screens/TitleLayout.h).
     enum : int32_t { kStartBtn = 0, kLoadBtn, kOptionBtn, kOmakeBtn, kEndBtn, kButtonCount };
     // Pictures (mImageNo): the two title pictures, the menu background.
     enum : int32_t { kFirstPicture = 0, kSecondPicture = 1, kMenuPicture = 2 };
@@ -27,8 +30,6 @@ public:
     explicit CDIBTitleScreen(CBaseGame* parent);
     ~CDIBTitleScreen() override;
 
-    // Reads the layout file "TITLE" (once for the run).
-    static bool SetupStatic();
     // Whether the game has a title screen at all: its layout file or its
     // parts image. A game without one (a bare story) starts on its scenario
     // "START" and ends at the story's END.
@@ -69,11 +70,10 @@ private:
     // the back image).
     void DrawZoomingLogo(CDIBImage* target);
     bool IsLogoZooming() const;
-    // What the buttons do; a screen that cannot be made ends the application.
+    // What the menu's entries do; a screen that cannot be made ends the
+    // application.
+    void OnMenuEntry(int32_t id);
     void OnStart();
-    void OnLoad();
-    void OnOption();
-    void OnOmake();
     void OnEnd();
 
     std::array<CDIBSprite*, 4> mpImage {};  // lent by the sprite cache: pictures 0..2, parts

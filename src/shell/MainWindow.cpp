@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Trace.h"
+#include "game/Flow.h"
 #include "message/SnrScreen.h"
 
 namespace {
@@ -50,7 +51,5 @@ void CMainWindow::ErrorETC(const char* object, const char* name) {
 
 std::unique_ptr<CDIBSnrBaseScreen> CMainWindow::MakeSnrScreen(CBaseGame* parent, const uint8_t* record) {
     Trace("CMainWindow::MakeSnrScreen");
-    auto screen = std::make_unique<CDIBSnrScreen>(parent);
-    if (!screen->Initialize(record)) return nullptr;
-    return screen;
+    return flow::Make<CDIBSnrScreen>(parent, record);
 }

@@ -27,6 +27,7 @@ class CDebugMonitor;
 class CDIBBaseScreen;
 class CDIBSnrBaseScreen;
 class CBaseGame;
+class CScreenTable;
 class MesVoice;
 
 // Options of a run that do not come from the game's own settings: the
@@ -67,14 +68,16 @@ public:
     virtual void ResetLossTime() = 0;
     virtual int PlaySysSE(int index) = 0;
     // The title screen to return to from the story (initialised for the
-    // return: menu and logo at once); null after its report.
-    virtual CDIBBaseScreen* CreateTitleScreen() = 0;
+    // return: menu and logo at once); null after its report, and null
+    // without one for a game that has no title screen.
+    virtual std::unique_ptr<CDIBBaseScreen> CreateTitleScreen() = 0;
     // A story screen (the scenario screen with its message window) with no
     // parent, initialised: the scenario `fileName` with the `music` to go back
     // to at its end, or, with `loadSlot` 0 or more, the saved game of that
     // slot. Null after its report. The system screens sit below the story's
     // layer and make their story screens here.
-    virtual CDIBBaseScreen* CreateSnrScreen(const char* fileName, const char* music, int32_t loadSlot = -1) = 0;
+    virtual std::unique_ptr<CDIBBaseScreen> CreateSnrScreen(const char* fileName, const char* music,
+                                                            int32_t loadSlot = -1) = 0;
 
     // Window procedure: the message loop dispatches every window message here.
     virtual intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
@@ -133,6 +136,8 @@ public:
     virtual MesVoice* GetMesVoice() const = 0;
     virtual CRootFlow* GetRootFlow() const = 0;
     virtual CDebugMonitor* GetDebugMonitor() const = 0;
+    // The system screens: names, layout files and how menus make them.
+    virtual CScreenTable* GetScreenTable() const = 0;
     virtual const RunOptions& GetRunOptions() const = 0;
     // The installation folder (ends in a path separator) and its "Novel.ini".
     virtual const std::string& GetInstallPath() const = 0;

@@ -22,14 +22,14 @@
 #include "game/BackBuffer.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
+#include "game/ScreenTable.h"
 #include "message/MesVoice.h"
 #include "scenario/DebugMonitor.h"
-#include "screens/OmakeScreen.h"
-#include "screens/OptionScreen.h"
 #include "shell/NullMainWindow.h"
 #include "shell/PresentSettings.h"
 #include "shell/Screenshot.h"
 #include "shell/ScreenshotKey.h"
+#include "shell/SystemScreens.h"
 #include "shell/WindowPlacement.h"
 #include "base/Trace.h"
 #include "sound/BGMBuffer.h"
@@ -59,7 +59,9 @@ constexpr const char* kSysSENames[3] = {"SYS_CANCEL", "SYS_ENTER", "SYS_CURSOR"}
 
 }  // namespace
 
-CMainWindowLocal::CMainWindowLocal() : mpScreenshotKey(std::make_unique<CScreenshotKey>()) {
+CMainWindowLocal::CMainWindowLocal()
+    : mpScreenshotKey(std::make_unique<CScreenshotKey>()),
+      mpScreens(std::make_unique<CScreenTable>(SystemScreenRows())) {
     Trace("CMainWindow::CMainWindowLocal");
     mCursorList.fill({});
 }
@@ -184,8 +186,7 @@ bool CMainWindowLocal::Create(const RunOptions& options) {
 
     StartupMark("sound players");
     // The system screens read their layouts once for the whole run.
-    CDIBOptionScreen::SetupStatic();
-    CDIBOmakeScreen::SetupStatic();
+    mpScreens->LoadLayouts();
 
     mCursorNo = 0;
     for (int i = 0; i < 256; ++i) SetCursorList(i, 0);

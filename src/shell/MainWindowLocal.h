@@ -34,6 +34,7 @@ class CDebugMonitor;
 class CDIBBaseScreen;
 class CDIBImage;
 class CScreenshotKey;
+class CScreenTable;
 
 // The installation folder of this run (ends in a path separator) and its
 // settings file; set by start-up before the window is created.
@@ -58,8 +59,9 @@ public:
     int PlaySysSE(int index) override;
     // The sound-effect handle of system sound `index` (0 to 2); 0 when not loaded.
     int32_t GetSysSE(int index) const { return mSysSE[size_t(index)]; }
-    CDIBBaseScreen* CreateTitleScreen() override;
-    CDIBBaseScreen* CreateSnrScreen(const char* fileName, const char* music, int32_t loadSlot = -1) override;
+    std::unique_ptr<CDIBBaseScreen> CreateTitleScreen() override;
+    std::unique_ptr<CDIBBaseScreen> CreateSnrScreen(const char* fileName, const char* music,
+                                                    int32_t loadSlot = -1) override;
 
     intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) override;
     void SetDisplayMode(int mode) override;
@@ -109,6 +111,7 @@ public:
     MesVoice* GetMesVoice() const override { return Own(mpMesVoice, &CMainWindow::GetMesVoice); }
     CRootFlow* GetRootFlow() const override { return Own(mpRootFlow, &CMainWindow::GetRootFlow); }
     CDebugMonitor* GetDebugMonitor() const override { return Own(mpDebug, &CMainWindow::GetDebugMonitor); }
+    CScreenTable* GetScreenTable() const override { return mpScreens.get(); }
     const RunOptions& GetRunOptions() const override { return mRunOptions; }
     const std::string& GetInstallPath() const override { return gInstallPath; }
     const std::string& GetIniPath() const override { return gIniPath; }
@@ -160,7 +163,8 @@ private:
     // save data supplies the player's choice.
     std::unique_ptr<CRootFlow> mpRootFlow;
     std::unique_ptr<CDebugMonitor> mpDebug;
-    std::unique_ptr<CScreenshotKey> mpScreenshotKey;  // the player's F12: one picture written at a time
+    std::unique_ptr<CScreenshotKey> mpScreenshotKey;
+    std::unique_ptr<CScreenTable> mpScreens;  // the system screens, from the constructor on  // the player's F12: one picture written at a time
 
     int32_t mMoveTime = 30;
     int32_t mLossTime = 0;

@@ -2,7 +2,9 @@
 
 #include "base/Trace.h"
 #include "game/Input.h"
+#include "game/DIBBaseScreen.h"
 #include "game/RootFlow.h"
+#include "game/ScreenTable.h"
 #include "message/MesVoice.h"
 #include "platform/Platform.h"
 #include "resource/FileJoin.h"
@@ -11,6 +13,7 @@
 #include "game/BackBuffer.h"
 #include "scenario/DebugMonitor.h"
 #include "shell/MainWindowLocal.h"
+#include "shell/SystemScreens.h"
 #include "sound/BGMBuffer.h"
 #include "sound/SEBuffer.h"
 #include "sound/VoiceBuffer.h"
@@ -41,6 +44,7 @@ void CNullMainWindow::Reset() {
     // The save data gives its pictures back to the cache, so it goes first.
     mpSaveData.reset();
     mpRootFlow.reset();
+    mpScreens.reset();
     mpMesVoice.reset();
     mpVideoPlayer.reset();
     mpVoiceBuffer.reset();
@@ -156,6 +160,16 @@ CDebugMonitor* CNullMainWindow::GetDebugMonitor() const {
     if (!mpDebug) mpDebug = std::make_unique<CDebugMonitor>();
     return mpDebug.get();
 }
+
+CScreenTable* CNullMainWindow::GetScreenTable() const {
+    Trace("CNullMainWindow::GetScreenTable");
+    if (!mpScreens) mpScreens = std::make_unique<CScreenTable>(SystemScreenRows());
+    return mpScreens.get();
+}
+
+// Without a window there is no title to go back to and no story to start.
+std::unique_ptr<CDIBBaseScreen> CNullMainWindow::CreateTitleScreen() { return nullptr; }
+std::unique_ptr<CDIBBaseScreen> CNullMainWindow::CreateSnrScreen(const char*, const char*, int32_t) { return nullptr; }
 
 const std::string& CNullMainWindow::GetInstallPath() const { return gInstallPath; }
 const std::string& CNullMainWindow::GetIniPath() const { return gIniPath; }

@@ -30,8 +30,8 @@ public:
     void PauseGame(bool pause) override { mPause = pause; }
     void ResetLossTime() override {}
     int PlaySysSE(int index) override { return 0; }
-    CDIBBaseScreen* CreateTitleScreen() override { return nullptr; }
-    CDIBBaseScreen* CreateSnrScreen(const char*, const char*, int32_t) override { return nullptr; }
+    std::unique_ptr<CDIBBaseScreen> CreateTitleScreen() override;
+    std::unique_ptr<CDIBBaseScreen> CreateSnrScreen(const char*, const char*, int32_t) override;
 
     intptr_t WndProc(uint32_t message, intptr_t wParam, intptr_t lParam) override { return 0; }
     void SetDisplayMode(int mode) override {}
@@ -68,6 +68,7 @@ public:
     MesVoice* GetMesVoice() const override;
     CRootFlow* GetRootFlow() const override;
     CDebugMonitor* GetDebugMonitor() const override;
+    CScreenTable* GetScreenTable() const override;
     const RunOptions& GetRunOptions() const override { return mRunOptions; }
     const std::string& GetInstallPath() const override;
     const std::string& GetIniPath() const override;
@@ -102,6 +103,7 @@ private:
     mutable std::unique_ptr<MesVoice> mpMesVoice;
     mutable std::unique_ptr<CRootFlow> mpRootFlow;
     mutable std::unique_ptr<CDebugMonitor> mpDebug;
+    mutable std::unique_ptr<CScreenTable> mpScreens;
     CSpriteCache* mpLentCache = nullptr;
 };
 

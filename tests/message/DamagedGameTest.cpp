@@ -18,7 +18,7 @@ class DamagedGameTest : public support::EngineFixture {
 protected:
     void SetUp() override {
         support::EngineFixture::SetUp();
-        MesWndSetupStatic(true);  // this game's layout: the defaults
+        MesWndLayoutFile().Load();  // this game's layout: the defaults
         gpMainWindow->ClearErrorLog();  // the empty game has no START to begin with
     }
     bool ErrorNames(const std::string& text) const {
@@ -45,7 +45,7 @@ TEST_F(DamagedGameTest, AScenarioCutShortIsAReadError) {
     EXPECT_TRUE(ErrorNames("FILE:CUT")) << (Errors().empty() ? "" : Errors().back());
 
     AddScenario("WHOLE", Story());
-    screen.reset(CDIBSnrScreen::CreateForScenario("WHOLE"));
+    screen = CDIBSnrScreen::CreateForScenario("WHOLE");
     EXPECT_NE(screen, nullptr);
 }
 
@@ -58,7 +58,7 @@ TEST_F(DamagedGameTest, AnUnreadableMessageWindowPictureIsNamed) {
     screen.reset();
 
     AddFile("MGD/GAME_P.MGD", std::vector<uint8_t>(64, 0x5A));
-    screen.reset(CDIBSnrScreen::CreateForScenario("START"));
+    screen = CDIBSnrScreen::CreateForScenario("START");
     EXPECT_EQ(screen, nullptr);
     EXPECT_TRUE(ErrorNames("読み込みエラー\nOBJECT:CDIBMesWnd\nFILE:GAME_P.MGD"))
         << (Errors().empty() ? "" : Errors().back());

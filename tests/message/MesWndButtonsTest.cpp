@@ -23,6 +23,7 @@
 #include "save/SaveData.h"
 #include "screens/ConfScreen.h"
 #include "screens/SaveLoadScreen.h"
+#include "screens/ConfLayout.h"
 
 using snrtest::File;
 using snrtest::Params;
@@ -48,8 +49,8 @@ protected:
         AddPicture("NAME_P", 100, 30, [](int, int) { return 0xFF405060u; });
         for (int k = 1; k <= 5; ++k) AddPicture("CONF0" + std::to_string(k) + "_B", 800, 600, [](int, int) { return 0u; });
         AddParts("CONF_P", std::vector<mgd::Element>(11, mgd::Element {0, 0, 40, 20, 0, 0}));
-        MesWndSetupStatic(true);
-        CDIBConfScreen::SetupStatic(true);
+        MesWndLayoutFile().Load();
+        ConfLayoutFile().Load();
         File f;
         f.Cmd(SnrCmd("MWO"));
         f.Cmd(SnrCmd("LPT"), Params().Num(0));

@@ -43,7 +43,7 @@ protected:
         snrenv::GameFixture::SetUp();
         // Window parts: the background as part 0, every other part 10 × 10.
         mesparts::AddWindowParts(mDir.Path());
-        MesWndSetupStatic(true);
+        MesWndLayoutFile().Load();
         mSave = gpMainWindow->GetSaveData();
     }
     void TearDown() override {

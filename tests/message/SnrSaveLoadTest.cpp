@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(mgd::EncodePixels(mgd::kRaw, px.data(), 800, 170, data));
         AddFile("MGD/GAME_P.MGD", mgd::BuildFile(800, 170, mgd::kRaw, data, el, 4));
         AddPicture("NAME_P", 100, 30, [](int, int) { return 0xFF405060u; });
-        MesWndSetupStatic(true);
+        MesWndLayoutFile().Load();
         mSave = gpMainWindow->GetSaveData();
     }
     void TearDown() override {

@@ -35,7 +35,7 @@ protected:
             testutil::WriteFile(mDir / (std::string(a) + "/LONG.OGG"),
                                 testutil::ReadFile(soundtest::SoundFolder() + a + "/LONG.OGG"));
         mesparts::AddWindowParts(mDir.Path());
-        MesWndSetupStatic(true);
+        MesWndLayoutFile().Load();
     }
     void TearDown() override {
         mScreen.reset();
@@ -94,7 +94,7 @@ TEST_F(SnrScreenMusicTest, EndOfAReplayedSceneKeepsMusicThatAlreadyPlays) {
         mWindow.Destroy();
         ASSERT_TRUE(mWindow.Create(mDir.Path(), mRun));
         gpMainWindow->SetMoveTime(30);
-        MesWndSetupStatic(true);
+        MesWndLayoutFile().Load();
         CRootFlow* flow = gpMainWindow->GetRootFlow();
         for (int i = 0; i < 5 && flow->IsChanging(); ++i) flow->Move();  // the first screen comes in
         EffectParam cut;

@@ -14,6 +14,7 @@
 #include "game/DIBBaseCtrl.h"
 #include "image/DIBImage.h"
 #include "screens/ConfScreen.h"
+#include "screens/ConfLayout.h"
 
 using snrtest::Params;
 
@@ -54,7 +55,7 @@ protected:
             if (x >= kNoX && x < kNoX + kBtnW) return 1;
             return 255;
         });
-        CDIBConfScreen::SetupStatic(true);
+        ConfLayoutFile().Load();
         mParent = std::make_unique<PlainScreen>(0xFF305070u);
         ASSERT_TRUE(mParent->Initialize());
     }
@@ -152,7 +153,7 @@ TEST_F(ConfScreenTest, TheHitMapHasAnEntryOfItsOwnApartFromThePartsImage) {
         snrtest::File f;
         for (auto [id, text] : texts) f.Cmd(SnrCmd("LAYOUT"), Params().Num(1).Num(id).Text(text));
         AddScenario("CONF", f);
-        CDIBConfScreen::SetupStatic(true);
+        ConfLayoutFile().Load();
     };
     AddParts("OTHER_P", std::vector<mgd::Element>(11, mgd::Element {0, 0, kBtnW, kBtnH, 0, 0}));
     layout({{5, "OTHER_P"}});

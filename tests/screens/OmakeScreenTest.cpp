@@ -62,7 +62,7 @@ protected:
     }
     // The layout (a file when the test wrote one), then the screen.
     void Open(const char* returnBGM = "TITLE") {
-        CDIBOmakeScreen::SetupStatic();
+        OmakeLayoutFile().Load();
         mScreen = std::make_unique<CDIBOmakeScreen>(nullptr);
         ASSERT_TRUE(mScreen->Initialize(returnBGM)) << (Errors().empty() ? "" : Errors().back());
     }
@@ -84,7 +84,7 @@ protected:
         EXPECT_TRUE(base->Initialize());
         flow->ChangeScreen(&cut, nullptr, nullptr, base.release(), false);
         Settle();
-        CDIBOmakeScreen::SetupStatic();
+        OmakeLayoutFile().Load();
         auto omake = std::make_unique<CDIBOmakeScreen>(flow->GetCurrentScreen());
         EXPECT_TRUE(omake->Initialize(returnBGM));
         CDIBOmakeScreen* raw = omake.get();
@@ -242,9 +242,9 @@ TEST_F(OmakeScreenTest, ItemPictureSetsOutsideTheTablesTouchNothing) {
         Params().Num(5).Num(23).Num(1).Num(2).Text("SCENEC01P01_P"),
     });
     Open();
-    EXPECT_STREQ(gItemParts[0][0][0].data(), "CGC01P01_P");
-    EXPECT_STREQ(gItemParts[0][19][9].data(), "CGC20P10_P");
-    EXPECT_STREQ(gItemParts[1][0][1].data(), "SCENEC01P01_P");
+    EXPECT_STREQ(GetOmakeLayout().itemParts[0][0][0].data(), "CGC01P01_P");
+    EXPECT_STREQ(GetOmakeLayout().itemParts[0][19][9].data(), "CGC20P10_P");
+    EXPECT_STREQ(GetOmakeLayout().itemParts[1][0][1].data(), "SCENEC01P01_P");
 }
 
 // Counts outside their ranges are clamped, variable numbers outside the table
@@ -294,7 +294,7 @@ TEST_F(OmakeScreenTest, OddCountsVariablesAndFlagsAreHandled) {
 
 TEST_F(OmakeScreenTest, MissingItemPictureSetIsReportedAndInitializeFails) {
     std::filesystem::remove(mDir / "MGD/CGC01P01_P.MGD");
-    CDIBOmakeScreen::SetupStatic();
+    OmakeLayoutFile().Load();
     CDIBOmakeScreen screen(nullptr);
     EXPECT_FALSE(screen.Initialize("TITLE"));
     ASSERT_FALSE(Errors().empty());

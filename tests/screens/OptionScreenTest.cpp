@@ -72,7 +72,7 @@ protected:
     }
     // Reads the layout (the file "OPTION" when the test wrote one) and opens the screen.
     void Open() {
-        ASSERT_TRUE(CDIBOptionScreen::SetupStatic());
+        OptionLayoutFile().Load();
         mScreen = std::make_unique<TestOptionScreen>();
         ASSERT_TRUE(mScreen->Initialize()) << (Errors().empty() ? "" : Errors().back());
     }
@@ -163,8 +163,8 @@ TEST_F(OptionScreenTest, LayoutVoiceSwitchesAndOddEntries) {
     EXPECT_EQ(L.sampleArea, (std::array<int32_t, 4> {252, 480, 384, 24}));
     EXPECT_EQ(L.cancelFade, 500);
     EXPECT_EQ(mSave->mCharCount, 3);
-    EXPECT_EQ(gVoiceSwitch[0], 0);
-    for (size_t c = 1; c < gVoiceSwitch.size(); ++c) ASSERT_EQ(gVoiceSwitch[c], 1) << c;
+    EXPECT_EQ(GetOptionLayout().voiceSwitch[0], 0);
+    for (size_t c = 1; c < GetOptionLayout().voiceSwitch.size(); ++c) ASSERT_EQ(GetOptionLayout().voiceSwitch[c], 1) << c;
 
     mScreen->Push({CDIBOptionScreen::kChange0});
     // Character 0: both boxes checked and neither can be used.
@@ -218,7 +218,7 @@ TEST_F(OptionScreenTest, SampleTextIsOpaqueInTheCharactersColour) {
 
 TEST_F(OptionScreenTest, MissingPagePictureIsReportedAndInitializeFails) {
     std::filesystem::remove(mDir / "MGD/OPTION2.MGD");
-    ASSERT_TRUE(CDIBOptionScreen::SetupStatic());
+    OptionLayoutFile().Load();
     TestOptionScreen screen;
     EXPECT_FALSE(screen.Initialize());
     ASSERT_FALSE(Errors().empty());

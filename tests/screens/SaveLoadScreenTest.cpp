@@ -25,6 +25,8 @@
 #include "save/SaveData.h"
 #include "screens/ConfScreen.h"
 #include "screens/SaveLoadScreen.h"
+#include "screens/ConfLayout.h"
+#include "screens/SaveLoadLayout.h"
 
 using snrtest::Params;
 
@@ -92,8 +94,8 @@ protected:
         // The confirmation screen the slots ask through.
         for (int k = 1; k <= 5; ++k) AddPicture("CONF0" + std::to_string(k) + "_B", 800, 600, [](int, int) { return 0u; });
         AddParts("CONF_P", std::vector<mgd::Element>(11, mgd::Element {0, 0, 40, 20, 0, 0}));
-        CDIBSaveLoadScreen::SetupStatic(true);
-        CDIBConfScreen::SetupStatic(true);
+        SaveLoadLayoutFile().Load();
+        ConfLayoutFile().Load();
         mSave = gpMainWindow->GetSaveData();
         mFlow = gpMainWindow->GetRootFlow();
         SettleFlow();
@@ -117,7 +119,7 @@ protected:
             f.Cmd(SnrCmd("LAYOUT"), p);
         }
         AddScenario("SAVELOAD", f);
-        CDIBSaveLoadScreen::SetupStatic(true);
+        SaveLoadLayoutFile().Load();
     }
     // A saved game in `slot` with `title` as its sub-title and a thumbnail of one colour.
     void SaveSlot(int slot, const char* title, uint32_t color) {

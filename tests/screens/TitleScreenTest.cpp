@@ -169,9 +169,9 @@ TEST_F(TitleScreenTest, AClickFinishesOnlyTheRunningTransition) {
 
 TEST_F(TitleScreenTest, BackFromTheStoryStartsAtTheMenuWithTheLogo) {
     RunUntil([&] { return Title() != nullptr; });
-    CDIBBaseScreen* back = gpMainWindow->CreateTitleScreen();
+    std::unique_ptr<CDIBBaseScreen> back = gpMainWindow->CreateTitleScreen();
     ASSERT_NE(back, nullptr);
-    auto* title = dynamic_cast<CDIBTitleScreen*>(back);
+    auto* title = dynamic_cast<CDIBTitleScreen*>(back.get());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetState(), CDIBTitleScreen::kMenu);
     EXPECT_TRUE(title->IsLogoShown());
@@ -179,7 +179,7 @@ TEST_F(TitleScreenTest, BackFromTheStoryStartsAtTheMenuWithTheLogo) {
     EffectParam cut;
     cut.SetKind(CDIBOverlap::kBlt);
     cut.SetValue(1);
-    ASSERT_TRUE(Flow()->ChangeScreen(&cut, nullptr, nullptr, back, false));
+    ASSERT_TRUE(Flow()->ChangeScreen(&cut, nullptr, nullptr, back.release(), false));
     RunUntil([&] { return Title() == title && !Flow()->IsChanging(); });
     // The buttons react at once (once the input's quiet time after the start is over).
     Frame(600);
