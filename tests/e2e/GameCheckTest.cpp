@@ -80,6 +80,49 @@ TEST(GameCheck, FindsAPlantedFaultBehindAChoiceAndAnUnreachedLabel) {
     EXPECT_NE(r.out.find("routes: 4 walked through 3 choices; 2 endings\n"), std::string::npos) << r.out;
 }
 
+TEST(GameCheck, EveryScreensLayoutRowsThatNameFilesAreChecked) {
+    testutil::TempDir dir;
+    for (const char* sub : {"src/data", "src/scenario"}) testutil::MakeDir(dir / sub);
+    testutil::WriteFile(dir / "src/game.ini", "[Project]\nName=Layouts\n");
+    testutil::WriteFile(dir / "src/data/HIT.DAT", HitMap());
+    testutil::WriteFile(dir / "src/scenario/START.txt", "END\n");
+    // Which file a row names comes from the screens' own layout tables: a
+    // name that exists, a sample text and a plain number are no faults.
+    testutil::WriteFile(dir / "src/scenario/TITLE.txt",
+                        "LAYOUT 0, 1, \"NOTITLEPARTS\"\n"  // 1
+                        "LAYOUT 0, 2, \"HIT\"\n"           // 2: there
+                        "LAYOUT 0, 3, \"NOMUSIC\"\n"       // 3
+                        "LAYOUT 0, 5, 0, -1, \"START\"\n"  // 4: a menu entry, no file
+                        "LAYOUT 0, 66, 9000\n");          // 5
+    testutil::WriteFile(dir / "src/scenario/OMAKE.txt",
+                        "LAYOUT 5, 1, 0, \"NOPIECE\"\n"              // 1: the music room's list
+                        "LAYOUT 5, 13, 1, 1, \"NOITEMS\"\n"          // 2: an item picture set
+                        "LAYOUT 5, 1400, \"NOVIEW\", 0, 1, 2\n");    // 3: the viewer's scenario
+    testutil::WriteFile(dir / "src/scenario/OPTION.txt",
+                        "LAYOUT 2, 3, \"NOSE\"\n"                    // 1
+                        "LAYOUT 2, 213, \"見本の文です\"\n");        // 2: a sample text
+    testutil::WriteFile(dir / "src/scenario/SAVELOAD.txt", "LAYOUT 4, 3, \"NOHIT.BMP\"\n");
+    testutil::WriteFile(dir / "src/scenario/CONF.txt", "LAYOUT 1, 4, \"NOQUESTION\"\n");
+    const auto built = testutil::Run(testutil::BinPath("novel-tool") + " build --cache " + Quote(dir / "cache") + " " +
+                                     Quote(dir / "src") + " " + Quote(dir / "game"));
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    const auto r = Check(dir / "game");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    const char* expected[] = {
+        "scenario/TITLE.txt:1: LAYOUT names the picture \"NOTITLEPARTS\", which the MGD archive does not hold",
+        "scenario/TITLE.txt:3: LAYOUT names the music \"NOMUSIC\", which the BGM archive does not hold",
+        "scenario/OMAKE.txt:1: LAYOUT names the music \"NOPIECE\", which the BGM archive does not hold",
+        "scenario/OMAKE.txt:2: LAYOUT names the picture \"NOITEMS\", which the MGD archive does not hold",
+        "scenario/OMAKE.txt:3: LAYOUT names the scenario \"NOVIEW\", which the MSD archive does not hold",
+        "scenario/OPTION.txt:1: LAYOUT names the sound effect \"NOSE\", which the SE archive does not hold",
+        "scenario/SAVELOAD.txt:1: LAYOUT names the hit map \"NOHIT.BMP\", which the DATA archive does not hold",
+        "scenario/CONF.txt:1: LAYOUT names the picture \"NOQUESTION\", which the MGD archive does not hold",
+    };
+    for (const char* line : expected) EXPECT_NE(r.out.find(std::string("  ") + line + "\n"), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(r.out.find("faults: 8\n"), std::string::npos) << r.out;
+}
+
 TEST(GameCheck, NamesAFolderThatIsNoGame) {
     testutil::TempDir dir;
     const auto r = Check(dir / "nothing");

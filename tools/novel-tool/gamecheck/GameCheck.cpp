@@ -93,7 +93,10 @@ public:
             mReport.notes.push_back("the game has no line maps (NAME.MAP beside NAME.MSD): places are positions in the "
                                     "scenario files; build it with novel-tool build to see script lines");
         for (const std::string& s : mFiles.Scenarios()) StaticChecks(s);
-        for (const std::string& s : mFiles.Layouts()) StaticChecks(s);
+        for (const std::string& s : mFiles.Layouts()) {
+            StaticChecks(s);
+            LayoutChecks(s);
+        }
         Walk();
         Unreached();
         Play(error);
@@ -155,6 +158,18 @@ private:
         for (uint32_t n = 0; n < b->GetLoadPointCount(0); ++n)
             if (!starts.count(b->GetLoadPoint(0, n)))
                 Fault(scenario + ".MSD", "load point " + std::to_string(n) + " does not start a command");
+    }
+
+    // The files a layout names, as the engine's screens read them.
+    void LayoutChecks(const std::string& layout) {
+        CSnrBuffer* b = mFiles.Scenario(layout);
+        if (!b) return;
+        b->SetValList(mZeros);
+        for (const LayoutNameRef& n : LayoutNamesOf(layout, *b))
+            if (!mFiles.Has(n.ref.archive, n.ref.name))
+                Fault(mFiles.Place(layout, n.pos), "LAYOUT names the " + std::string(n.ref.what) + " \"" +
+                                                       Utf8(n.ref.name) + "\", which the " +
+                                                       ArchiveName(n.ref.archive) + " archive does not hold");
     }
 
     void CheckSelRun(const std::string& place, const std::vector<Param>& p,

@@ -1,6 +1,11 @@
 #include "gamecheck/Names.h"
 
+#include <set>
+
+#include "format/LayoutFile.h"
 #include "format/SnrBuffer.h"
+#include "game/ScreenTable.h"
+#include "shell/MainWindow.h"
 #include "gamecheck/GameFiles.h"
 
 namespace gamecheck {
@@ -67,29 +72,8 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
         {SnrCmd("MOVIERATE"), 0, kData, "movie"},
         {SnrCmd("MOVIELOOP"), 0, kData, "movie"},
     };
-    // Layout rows whose values name files: section, id, value index.
-    struct LayoutRule {
-        int32_t section, id;
-        size_t value;
-        int archive;
-        const char* what;
-    };
-    static const LayoutRule kLayoutRules[] = {
-        {3, 0, 0, kMgd, "picture"},  // the message window's parts
-        {3, 1, 0, kData, "hit map"}, // its buttons' hit map ("" none)
-        {3, 2, 0, kMgd, "picture"},  // its name plates
-    };
     std::vector<NameRef> refs;
     const uint16_t id = buffer.GetCmdID();
-    if (id == SnrCmd("LAYOUT")) {
-        const std::vector<Param> p = ParamsOf(buffer);
-        for (const LayoutRule& r : kLayoutRules) {
-            if (p.size() < 2 + r.value + 1 || p[0].value != r.section || p[1].value != r.id) continue;
-            const Param& v = p[2 + r.value];
-            if (v.isText && v.literal && !v.text.empty()) refs.push_back({r.archive, v.text, r.what});
-        }
-        return refs;
-    }
     std::vector<Param> params;
     for (const Rule& r : kRules) {
         if (r.id != id) continue;
@@ -108,6 +92,33 @@ std::vector<NameRef> NamesOf(CSnrBuffer& buffer) {
         }
     }
     return refs;
+}
+
+std::vector<LayoutNameRef> LayoutNamesOf(const std::string& file, CSnrBuffer& buffer) {
+    // The engine's own layout tables say which rows name files: every screen
+    // whose layout file this is.
+    std::vector<LayoutNameRef> out;
+    std::set<const CLayoutFileBase*> seen;
+    for (const ScreenRow& row : gpMainWindow->GetScreenTable()->Rows()) {
+        if (!row.layout || file != row.layout->FileName() || !seen.insert(row.layout).second) continue;
+        for (const LayoutFileName& n : row.layout->DescribeRows().FileNames(buffer)) {
+            NameRef ref {kData, n.name, "file"};
+            switch (n.names) {
+                case LayoutName::kPicture:
+                    ref = IsMovieName(n.name) ? NameRef {kData, n.name, "movie"} : NameRef {kMgd, n.name, "picture"};
+                    break;
+                case LayoutName::kHitMap: ref = {kData, n.name, "hit map"}; break;
+                case LayoutName::kMusic: ref = {kBgm, n.name, "music"}; break;
+                case LayoutName::kSound: ref = {kSe, n.name, "sound effect"}; break;
+                case LayoutName::kVoice: ref = {kVoice, n.name, "voice"}; break;
+                case LayoutName::kMovie: ref = {kData, n.name, "movie"}; break;
+                case LayoutName::kScenario: ref = {kMsd, n.name, "scenario"}; break;
+                case LayoutName::kText: continue;
+            }
+            out.push_back({n.pos, std::move(ref)});
+        }
+    }
+    return out;
 }
 
 }  // namespace gamecheck

@@ -3,6 +3,7 @@
 // each is looked up in. Names held in string variables are known only when
 // the game runs and are not listed.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,17 @@ struct NameRef {
     const char* what;  // "picture", "music", ...
 };
 
-// The names of the buffer's current record.
+// The names of the buffer's current record (a scenario command).
 std::vector<NameRef> NamesOf(CSnrBuffer& buffer);
+
+// The names the layout file `file` (its name in the MSD archive) gives in
+// the rows the engine's screens read as file names, with the position of
+// the record each is in.
+struct LayoutNameRef {
+    uint32_t pos;
+    NameRef ref;
+};
+std::vector<LayoutNameRef> LayoutNamesOf(const std::string& file, CSnrBuffer& buffer);
 
 // The parameters of the current record: numbers evaluated with the buffer's
 // variables, texts as written; `isText` tells which.
