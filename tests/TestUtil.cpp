@@ -2,7 +2,14 @@
 
 #include "support/ScenarioFile.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +59,55 @@ RunResult Run(const std::string& commandLine) {
     r.err = ReadFile(tmp / "err");
     return r;
 }
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+    envText.insert(envText.end(), env.begin(), env.end());
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    const std::string out = mTmp / "out", err = mTmp / "err";
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (!argv.empty() && posix_spawn(&pid, args[0], &files, nullptr, args.data(), envp.data()) == 0) mPid = pid;
+    posix_spawn_file_actions_destroy(&files);
+}
+
+Child::~Child() { Kill(); }
+
+bool Child::Wait(int ms) {
+    if (mPid < 0 || mEnded) return mEnded;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const pid_t r = waitpid(mPid, &mStatus, WNOHANG);
+        if (r == mPid || r < 0) {
+            mEnded = true;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Child::Signal(int sig) {
+    if (mPid > 0 && !mEnded) kill(mPid, sig);
+}
+
+void Child::Kill() {
+    if (mPid < 0 || mEnded) return;
+    kill(mPid, SIGKILL);
+    Wait(10000);
+}
+
+int Child::ExitCode() const { return mEnded && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1; }
+
+int Child::TermSignal() const { return mEnded && WIFSIGNALED(mStatus) ? WTERMSIG(mStatus) : 0; }
 
 std::string BinPath(const std::string& name) { return std::string(NOVEL_BIN_DIR) + "/" + name; }
 

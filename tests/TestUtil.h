@@ -28,6 +28,36 @@ struct RunResult {
 };
 // Runs a command line through /bin/sh, capturing both streams.
 RunResult Run(const std::string& commandLine);
+// A process started without a shell, known by its id: it is waited for and,
+// when still running at the end, killed by that id (never by name).
+// Standard output and error go to files read afterwards.
+class Child {
+public:
+    // argv[0] is the program's path; `env` ("NAME=value") adds to this
+    // process's environment. Pid() is -1 when the start failed.
+    explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    int Pid() const { return mPid; }
+    // Waits up to `ms` milliseconds; true once the process has ended.
+    bool Wait(int ms);
+    // Sends `sig` to the process by its id (while it runs).
+    void Signal(int sig);
+    // SIGKILL by id and the wait for its end.
+    void Kill();
+    int ExitCode() const;    // 0..255; -1 while running or after a signal
+    int TermSignal() const;  // the signal that ended it, or 0
+    std::string Out() const { return ReadFile(mTmp / "out"); }
+    std::string Err() const { return ReadFile(mTmp / "err"); }
+
+private:
+    TempDir mTmp;
+    int mPid = -1;
+    int mStatus = 0;
+    bool mEnded = false;
+};
+
 // Path of a built executable or library in the build folder.
 std::string BinPath(const std::string& name);
 // Shell-quotes one argument.

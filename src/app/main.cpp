@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
             args.run.fullRedraw = true;
         } else if (a == "--frame-digests") {  // test aid: one digest line per frame
             args.run.frameDigests = next("a file");
+        } else if (a == "--fault-report") {  // the box after a fault, in a fresh process
+            return ShowFaultReport(next("a text"));
         } else if (a == "--fault-at-frame") {  // test aid: a deliberate fault in that frame
             if (!ParseUint(next("a number"), 1L << 30, n)) return 2;
             args.run.faultFrame = uint32_t(n);

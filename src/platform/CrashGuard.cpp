@@ -1,93 +1,143 @@
-// Turns processor faults and escaping exceptions inside a guarded call into a
-// result. A fault handler jumps back to the guard point; an alternate signal
-// stack lets a stack overflow be caught too. After a fault the process state
-// is suspect: callers only write the crash log and leave.
+// The fault handler (CrashGuard.h) and the exception guard (RunGuarded in
+// Platform.h).
 
-#include <setjmp.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <exception>
-#include <vector>
 
 #include "platform/CrashGuard.h"
 #include "platform/Platform.h"
 
+extern char** environ;
+
 namespace plat {
 namespace {
 
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Seconds the handler may take before the watchdog ends the process.
+constexpr unsigned kWatchdogSeconds = 3;
+
+// The report, prepared by SetFaultReport. gReportReady is cleared while the
+// storage is rewritten, so a fault meanwhile uses none of it.
+constexpr size_t kReportBytes = 8192;
+constexpr size_t kMaxArgs = 8;
+char gMessage[kReportBytes];
+size_t gMessageSize = 0;
+char gCommandText[kReportBytes];
+char* gCommand[kMaxArgs + 1];
+std::atomic<bool> gReportReady{false};
+
 std::atomic<FaultHook> gFaultHook{nullptr};
-thread_local sigjmp_buf* tGuard = nullptr;
-thread_local volatile sig_atomic_t tInHook = 0;
-thread_local volatile sig_atomic_t tSignal = 0;
-const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The kernel id of the thread running the handler; 0 while none does.
+std::atomic<long> gFaultingThread{0};
+
+void WriteAll(const char* text, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, text, size);
+        if (n <= 0) return;
+        text += n;
+        size -= size_t(n);
+    }
+}
+
+void WriteText(const char* text) { WriteAll(text, std::strlen(text)); }
+
+const char* SignalName(int sig) {
+    switch (sig) {
+        case SIGSEGV: return "segmentation fault";
+        case SIGBUS: return "bus error";
+        case SIGFPE: return "arithmetic fault";
+        case SIGILL: return "illegal instruction";
+        case SIGABRT: return "aborted";
+        default: return "signal";
+    }
+}
+
+void WriteFatalLine(int sig) {
+    char number[4] = {char('0' + sig / 10 % 10), char('0' + sig % 10), ' ', '\0'};
+    WriteText("novel: fatal: signal ");
+    WriteText(sig >= 10 ? number : number + 1);
+    WriteText("(");
+    WriteText(SignalName(sig));
+    WriteText(")\n");
+}
 
 void OnFault(int sig) {
-    if (tGuard) {
-        tSignal = sig;
-        if (FaultHook hook = gFaultHook.load(); hook && !tInHook) {
-            tInHook = 1;
-            hook();
-            tInHook = 0;
-        }
-        siglongjmp(*tGuard, 1);
+    const long self = ::syscall(SYS_gettid);
+    long none = 0;
+    if (!gFaultingThread.compare_exchange_strong(none, self)) {
+        // A fault inside the handler ends the process at once; a fault on
+        // another thread waits for the first handler to end it.
+        if (none == self) ::_exit(kFaultExitCode);
+        for (;;) ::pause();
     }
-    // Not inside a guard: fall back to the default action.
-    signal(sig, SIG_DFL);
-    raise(sig);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(SIGALRM, &dfl, nullptr);
+    ::alarm(kWatchdogSeconds);
+    if (FaultHook hook = gFaultHook.load()) hook();
+    WriteFatalLine(sig);
+    const bool ready = gReportReady.load();
+    if (ready && gCommand[0]) {
+        ::alarm(0);  // an alarm outlives execve
+        ::execve(gCommand[0], gCommand, environ);
+    }
+    if (ready && gMessageSize > 0) WriteAll(gMessage, gMessageSize);
+    ::_exit(kFaultExitCode);
 }
-
-void InstallHandlers(struct sigaction* old) {
-    static std::vector<char> altStack(1 << 16);
-    stack_t ss {};
-    ss.ss_sp = altStack.data();
-    ss.ss_size = altStack.size();
-    sigaltstack(&ss, nullptr);
-    struct sigaction sa {};
-    sa.sa_handler = OnFault;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_ONSTACK | SA_NODEFER;
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &sa, &old[i]);
-}
-
-void RestoreHandlers(const struct sigaction* old) {
-    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &old[i], nullptr);
-}
-
-// The handlers stay installed while any guard is active on this thread; the
-// outermost guard installs and removes them.
-thread_local int tDepth = 0;
-thread_local struct sigaction tOld[std::size(kSignals)];
 
 }  // namespace
 
 void SetFaultHook(FaultHook hook) { gFaultHook.store(hook); }
 
-bool RunGuarded(const std::function<void()>& fn, std::string& what) {
-    sigjmp_buf env;
-    sigjmp_buf* outer = tGuard;
-    if (tDepth++ == 0) InstallHandlers(tOld);
-    if (sigsetjmp(env, 1) != 0) {
-        tGuard = outer;
-        if (--tDepth == 0) RestoreHandlers(tOld);
-        what = std::string("signal ") + std::to_string(int(tSignal)) + " (" + strsignal(int(tSignal)) + ")";
-        return false;
+bool SetFaultReport(const std::string& message, const std::vector<std::string>& command) {
+    gReportReady.store(false);
+    gMessageSize = 0;
+    gCommand[0] = nullptr;
+    size_t textSize = 0;
+    for (const std::string& arg : command) textSize += arg.size() + 1;
+    if (message.size() + 1 > kReportBytes || textSize > kReportBytes || command.size() > kMaxArgs) return false;
+    std::memcpy(gMessage, message.data(), message.size());
+    gMessage[message.size()] = '\n';
+    gMessageSize = message.empty() ? 0 : message.size() + 1;
+    char* at = gCommandText;
+    for (size_t i = 0; i < command.size(); ++i) {
+        std::memcpy(at, command[i].c_str(), command[i].size() + 1);
+        gCommand[i] = at;
+        at += command[i].size() + 1;
     }
-    tGuard = &env;
-    bool ok = true;
+    gCommand[command.size()] = nullptr;
+    gReportReady.store(true);
+    return true;
+}
+
+void InstallFaultHandler() {
+    static char altStack[1 << 16];  // the main thread's: the one thread that installs
+    stack_t ss {};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = OnFault;
+    ::sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_ONSTACK | SA_NODEFER;
+    for (int sig : kSignals) ::sigaction(sig, &sa, nullptr);
+}
+
+bool RunGuarded(const std::function<void()>& fn, std::string& what) {
     try {
         fn();
+        return true;
     } catch (const std::exception& e) {
         what = std::string("exception: ") + e.what();
-        ok = false;
     } catch (...) {
         what = "unknown exception";
-        ok = false;
     }
-    tGuard = outer;
-    if (--tDepth == 0) RestoreHandlers(tOld);
-    return ok;
+    return false;
 }
 
 }  // namespace plat

@@ -199,9 +199,9 @@ private:
     int mFd = -1;
 };
 
-// Runs `fn` so that a processor fault (segmentation fault, bus error,
-// arithmetic fault, illegal instruction, abort) or a C++ exception escaping it
-// comes back as false with a short description instead of ending the process.
+// Runs `fn` so that a C++ exception escaping it comes back as false with a
+// short description. Processor faults and aborts are final: see
+// platform/CrashGuard.h.
 bool RunGuarded(const std::function<void()>& fn, std::string& what);
 
 // A dynamic library opened by path; symbols looked up by name.

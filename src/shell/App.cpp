@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/CrashGuard.h"
 #include "platform/Platform.h"
@@ -35,7 +37,24 @@ std::string LockName(const std::string& path) {
     return buf;
 }
 
+// The message after a fatal error.
+std::string FatalText(const std::string& folder) {
+    return "予期せぬエラーが発生しました。\nエラーログを出力しました。\n" + folder + "OVLog.txt";
+}
+
 }  // namespace
+
+int ShowFaultReport(const std::string& text) {
+    Trace("ShowFaultReport");
+    plat::Options po;
+    if (plat::Startup(po)) {
+        plat::MessageBox(text, CMainWindow::kCaption, plat::MbKind::Error);
+        plat::Shutdown();
+    } else {
+        plat::PrintError(std::string("[") + CMainWindow::kCaption + "] " + text);
+    }
+    return plat::kFaultExitCode;
+}
 
 void AddPathSeparator(std::string& path) {
     Trace("AddPathSeparator");
@@ -75,6 +94,8 @@ int WinMain(const AppArgs& args) {
     po.headless = args.headless;
     po.fixedStep = args.fixedStep;
 
+    // Faults are final from here on; the log and the message join below.
+    plat::InstallFaultHandler();
     plat::InstanceLock lock;
     const std::string folder = plat::InstallPath(args.gameDir);
     if (!lock.Acquire(LockName(folder))) {
@@ -101,22 +122,27 @@ int WinMain(const AppArgs& args) {
         return -1;
     }
     InitTrace();
-    // A fault writes the log from inside its handler, to a path made now.
+    // A fault writes the log from inside its handler, to a path made now,
+    // and the message is shown by a fresh process (headless: written).
     SetTraceLogFolder(gInstallPath.c_str());
     plat::SetFaultHook(DumpTraceOnFault);
+    const std::string fatal = FatalText(gInstallPath);
+    std::vector<std::string> report;
+    if (!args.headless) report = {"/proc/self/exe", "--fault-report", fatal};
+    plat::SetFaultReport(std::string("[") + CMainWindow::kCaption + "] " + fatal, report);
 
     int exitCode = 0;
     for (bool running = true; running;) {
         std::string what;
         const bool ok = plat::RunGuarded([&] { running = PumpOnce(&exitCode); }, what);
         if (!ok) {
-            // A fault has written the log already; an escaping exception has
-            // not. Workers may still trace: stop the ring, keep its memory.
+            // An escaping exception (a fault never comes back here): the
+            // heap is sound, so the log and the box go the ordinary way.
+            // Workers may still trace: stop the ring, keep its memory.
             DumpTrace(gInstallPath.c_str(), true);
             plat::PrintError("novel: fatal: " + what);
-            gpMainWindow->ErrorMsg("予期せぬエラーが発生しました。\nエラーログを出力しました。\n%sOVLog.txt",
-                                   gInstallPath.c_str());
-            // The state is suspect after a fault: tear down under the guard too.
+            gpMainWindow->ErrorMsg("%s", fatal.c_str());
+            // The state is suspect: tear down under the guard too.
             std::string ignored;
             plat::RunGuarded([] { ExitApplication(); }, ignored);
             return -1;

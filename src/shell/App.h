@@ -17,6 +17,9 @@ struct AppArgs {
 // Returns the process exit code: 0 normal end or another instance runs,
 // -1 start-up failure or a fatal error.
 int WinMain(const AppArgs& args);
+// The message box after a fault, shown by a fresh process the fault handler
+// starts (novel --fault-report TEXT); returns the exit code of a fault.
+int ShowFaultReport(const std::string& text);
 bool InitApplication(const AppArgs& args);
 void ExitApplication();
 // Appends the path separator when the last character is not one; a
