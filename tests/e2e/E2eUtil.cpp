@@ -48,11 +48,24 @@ std::vector<uint8_t> DiffPicture(const Picture& ref, const Picture& shot) {
 
 std::string DemoGameDir() { return std::string(NOVEL_BIN_DIR) + "/game/"; }
 
+bool CopyShippedGame(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return false;
+    for (const char* name : {"DATA", "MGD", "MSD", "SE", "BGM", "VOICE", "Novel.ini", "ICON.ICO"}) {
+        const bool archive = std::string(name) != "Novel.ini" && std::string(name) != "ICON.ICO";
+        if (!fs::is_regular_file(from + name, ec)) {
+            if (archive) return false;
+            continue;
+        }
+        if (!fs::copy_file(from + name, to + name, ec)) return false;
+    }
+    return true;
+}
+
 std::string CopyDemoGame(const testutil::TempDir& dir) {
     const std::string game = dir / "game/";
-    std::error_code ec;
-    fs::copy(DemoGameDir(), game, fs::copy_options::recursive, ec);
-    EXPECT_FALSE(ec) << "cannot copy " << DemoGameDir() << ": " << ec.message();
+    EXPECT_TRUE(CopyShippedGame(DemoGameDir(), game)) << "cannot copy " << DemoGameDir();
     return game;
 }
 

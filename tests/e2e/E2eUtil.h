@@ -17,7 +17,14 @@ namespace e2e {
 std::string DemoGameDir();
 
 // Copies the demo game into `dir` + "game/" and returns that folder, ending in '/'.
+// Only what a game ships is copied (CopyShippedGame): a player's saves,
+// screenshots or crash log in the build's game folder stay behind.
 std::string CopyDemoGame(const testutil::TempDir& dir);
+
+// Copies the files a game ships from the game folder `from` into `to` (both
+// ending in '/'): its six archives, "Novel.ini" and "ICON.ICO" where present.
+// False when an archive is missing or a copy fails.
+bool CopyShippedGame(const std::string& from, const std::string& to);
 
 // Compares the picture at `shotPath` with tests/e2e/ref/`refName`.png pixel for
 // pixel. On a difference the shot and a diff picture (differing pixels red over

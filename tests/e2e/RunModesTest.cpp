@@ -84,10 +84,14 @@ TEST(RunModesTest, SecondInstanceOfTheSameGameExitsAtOnce) {
     TempDir game, home;
     testutil::MakeEmptyGame(game.Path());
     const std::string env = "env -u XDG_RUNTIME_DIR -u XDG_DATA_HOME HOME=" + Quote(home.Path()) + " ";
-    // The first instance runs in real time for about three seconds.
-    std::string first = env + BinPath("novel") + " --game " + Quote(game.Path()) + " --headless --start-scenario START --frames 100 &";
-    ASSERT_EQ(std::system(first.c_str()), 0);
+    // The first instance runs in real time for about three seconds; it is
+    // known by its id and ended by it.
+    testutil::Child first({"/usr/bin/env", "-u", "XDG_RUNTIME_DIR", "-u", "XDG_DATA_HOME", "HOME=" + home.Path(),
+                           BinPath("novel"), "--game", game.Path(), "--headless", "--start-scenario", "START",
+                           "--frames", "100"});
+    ASSERT_GT(first.Pid(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(first.Wait(0)) << first.Err();
     const auto t0 = std::chrono::steady_clock::now();
     auto r = testutil::Run(env + Novel(game, "--frames 1000000"));
     EXPECT_EQ(r.exitCode, 0);
@@ -103,7 +107,7 @@ TEST(RunModesTest, SecondInstanceOfTheSameGameExitsAtOnce) {
     auto o = testutil::Run(Novel(other, "--frames 2 --screenshot 1:" + Quote(other / "x.png")));
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_TRUE(testutil::Exists(other / "x.png"));
-    std::system(("pkill -f -- " + Quote("--game " + game.Path())).c_str());
+    first.Kill();
 }
 
 TEST(RunModesTest, ScriptedCloseAsksAndHeadlessAnswersYes) {
