@@ -32,6 +32,14 @@ CLayoutTable& CLayoutTable::Numbers(int32_t id, std::span<int32_t> dest, std::sp
     return Row(id, std::move(values));
 }
 
+CLayoutTable& CLayoutTable::Coords(int32_t id, std::span<int32_t> dest, std::span<const int32_t> defaults) {
+    Trace("CLayoutTable::Coords");
+    std::vector<LayoutValue> values;
+    for (size_t i = 0; i < dest.size(); ++i)
+        values.push_back(LayoutValue::Coord(&dest[i], i < defaults.size() ? defaults[i] : 0));
+    return Row(id, std::move(values));
+}
+
 CLayoutTable& CLayoutTable::Text(int32_t id, std::span<char> dest, std::string_view def, LayoutName names) {
     Trace("CLayoutTable::Text");
     std::vector<LayoutValue> values;
@@ -127,6 +135,8 @@ bool CLayoutTable::ReadRow(CSnrBuffer& file, const PlainRow& row, uint32_t* pos)
         const LayoutValue& v = row.values[i];
         if (v.IsText())
             std::copy(texts[i].begin(), texts[i].end(), v.mText.begin());
+        else if (v.mCoord)
+            *v.mNumber = std::clamp(numbers[i], -kLayoutCoordLimit, kLayoutCoordLimit);
         else
             *v.mNumber = numbers[i];
     }

@@ -13,6 +13,11 @@
 // function, in file order; a text scan row takes records of its count of
 // numbers followed by one text.
 //
+// A number may be a coordinate (a position, a size, an offset or a spacing
+// on the screen): it is then kept within ±kLayoutCoordLimit when read, far
+// outside any screen, so that a coordinate plus a picture's side neither
+// overflows nor leaves the 16-bit vertices drawing uses.
+//
 // A text value may say what kind of file it names (a picture, a hit map, a
 // music piece ...): the table then tells tools which names of a layout file
 // must exist in the game (FileNames), from the same rows the game reads.
@@ -26,6 +31,8 @@
 
 class CSnrBuffer;
 
+constexpr int32_t kLayoutCoordLimit = 8192;
+
 // What a text of a layout names; kText names no file.
 enum class LayoutName : uint8_t { kText, kPicture, kHitMap, kMusic, kSound, kVoice, kMovie, kScenario };
 
@@ -33,6 +40,12 @@ enum class LayoutName : uint8_t { kText, kPicture, kHitMap, kMusic, kSound, kVoi
 class LayoutValue {
 public:
     LayoutValue(int32_t* dest, int32_t def) : mNumber(dest), mDefault(def) {}
+    // A coordinate: clamped to ±kLayoutCoordLimit when read.
+    static LayoutValue Coord(int32_t* dest, int32_t def) {
+        LayoutValue v(dest, def);
+        v.mCoord = true;
+        return v;
+    }
     LayoutValue(std::span<char> dest, std::string_view def, LayoutName names = LayoutName::kText)
         : mText(dest), mTextDefault(def), mNames(names) {}
 
@@ -43,6 +56,7 @@ private:
     friend class CLayoutTable;
     int32_t* mNumber = nullptr;
     int32_t mDefault = 0;
+    bool mCoord = false;
     std::span<char> mText;
     std::string mTextDefault;
     LayoutName mNames = LayoutName::kText;
@@ -72,6 +86,11 @@ public:
     CLayoutTable& Numbers(int32_t id, std::span<int32_t> dest, std::span<const int32_t> defaults);
     CLayoutTable& Numbers(int32_t id, std::span<int32_t> dest, std::initializer_list<int32_t> defaults) {
         return Numbers(id, dest, std::span<const int32_t>(defaults.begin(), defaults.size()));
+    }
+    // A plain row of coordinates (LayoutValue::Coord).
+    CLayoutTable& Coords(int32_t id, std::span<int32_t> dest, std::span<const int32_t> defaults);
+    CLayoutTable& Coords(int32_t id, std::span<int32_t> dest, std::initializer_list<int32_t> defaults) {
+        return Coords(id, dest, std::span<const int32_t>(defaults.begin(), defaults.size()));
     }
     // A plain row of one text.
     CLayoutTable& Text(int32_t id, std::span<char> dest, std::string_view def, LayoutName names = LayoutName::kText);

@@ -247,10 +247,18 @@ void CDIBImage::AddBlendPixel(uint32_t* dest, uint32_t src, uint32_t color) {
 
 // ---- vertex records ---------------------------------------------------------
 
+namespace {
+// A vertex coordinate: held at the 16-bit limits rather than wrapped, so a
+// corner far outside the picture stays outside it.
+int16_t VertexCoord(int64_t c) { return int16_t(std::clamp<int64_t>(c, INT16_MIN, INT16_MAX)); }
+}  // namespace
+
 VertexSet& CDIBImage::SetVertex(VertexSet& v, int x, int y, int u, int vv, int w, int h, uint32_t color) {
     Trace("CDIBImage::SetVertex");
-    const int16_t x0 = int16_t(x), x1 = int16_t(x + w - 1), y0 = int16_t(y), y1 = int16_t(y + h - 1);
-    const int16_t u0 = int16_t(u), u1 = int16_t(u + w - 1), v0 = int16_t(vv), v1 = int16_t(vv + h - 1);
+    const int16_t x0 = VertexCoord(x), x1 = VertexCoord(int64_t(x) + w - 1);
+    const int16_t y0 = VertexCoord(y), y1 = VertexCoord(int64_t(y) + h - 1);
+    const int16_t u0 = VertexCoord(u), u1 = VertexCoord(int64_t(u) + w - 1);
+    const int16_t v0 = VertexCoord(vv), v1 = VertexCoord(int64_t(vv) + h - 1);
     v = VertexSet{};
     v.x[0] = x0; v.x[1] = x1; v.x[2] = x1; v.x[3] = x0;
     v.y[0] = y0; v.y[1] = y0; v.y[2] = y1; v.y[3] = y1;

@@ -27,7 +27,7 @@ CLayoutTable MesWndLayout::Table() {
     for (int i = 0; i < kButtons; ++i) {
         const size_t b = size_t(i);
         t.Numbers(10 + i, std::span(&region[b], 1), {i});
-        t.Numbers(30 + i, pos[b], {kPos[i][0], kPos[i][1]});
+        t.Coords(30 + i, pos[b], {kPos[i][0], kPos[i][1]});
         std::array<int32_t, 10> parts0 {};
         for (int k = 0; k < PartCount(i); ++k) parts0[size_t(k)] = kFirstPart[i] + k;
         t.Numbers(50 + i, std::span(parts[b]).first(size_t(PartCount(i))), parts0);
@@ -49,14 +49,15 @@ CLayoutTable MesWndLayout::Table() {
     t.Numbers(96, std::span(&confirmTime, 1), {300});
     t.Numbers(97, titleTime, {1000, 1000, 300});
     t.Numbers(98, exitTime, {1000, 300});
-    t.Numbers(110, area, {8, 8, 645, 116});
-    t.Numbers(111, std::span(&lineSpacing, 1), {4});
-    t.Numbers(112, std::span(&charSpacing, 1), {1});
-    t.Numbers(113, std::span(&fontSize, 1), {24});
-    t.Numbers(114, wndPos, {15, 469});
-    t.Numbers(115, std::span(&slide, 1), {200});
-    t.Numbers(116, namePos, {15, 427});
-    t.Numbers(117, waitIcon, {67, 663, 563});
+    t.Coords(110, area, {8, 8, 645, 116});
+    t.Coords(111, std::span(&lineSpacing, 1), {4});
+    t.Coords(112, std::span(&charSpacing, 1), {1});
+    t.Coords(113, std::span(&fontSize, 1), {24});
+    t.Coords(114, wndPos, {15, 469});
+    t.Coords(115, std::span(&slide, 1), {200});
+    t.Coords(116, namePos, {15, 427});
+    t.Row(117, {LayoutValue(&waitIcon[0], 67), LayoutValue::Coord(&waitIcon[1], 663),
+                LayoutValue::Coord(&waitIcon[2], 563)});
     return t;
 }
 

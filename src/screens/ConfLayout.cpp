@@ -32,8 +32,8 @@ CLayoutTable ConfLayout::Table() {
     t.Text(6, hitName, "CONF_C.BMP", LayoutName::kHitMap);
     t.Numbers(10, std::span(&region[0], 1), {0});
     t.Numbers(11, std::span(&region[1], 1), {1});
-    t.Numbers(20, pos[0], {240, 280});
-    t.Numbers(21, pos[1], {420, 280});
+    t.Coords(20, pos[0], {240, 280});
+    t.Coords(21, pos[1], {420, 280});
     t.Numbers(30, parts[0], {1, 2, 3, 4, 5});
     t.Numbers(31, parts[1], {6, 7, 8, 9, 10});
     t.Scan(40, 41, 6, [this](int32_t id, std::span<const int32_t> v) {

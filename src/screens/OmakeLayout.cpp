@@ -82,7 +82,7 @@ CLayoutTable OmakeLayout::Table() {
         for (int c = 0; c < kCtrls; ++c) {
             const size_t i = size_t(c);
             t.Numbers(100 * (m + 1) + c, std::span(&md.region[i], 1), {region[i]});
-            t.Numbers(300 + 100 * m + c, md.pos[i], pos[i]);
+            t.Coords(300 + 100 * m + c, md.pos[i], pos[i]);
             t.Numbers(500 + 100 * m + c, md.parts5[i], parts[i]);
         }
         t.Scan(700 + 100 * m, 700 + 100 * m + kCtrls - 1, 6, [this, m](int32_t id, std::span<const int32_t> v) {
@@ -93,7 +93,7 @@ CLayoutTable OmakeLayout::Table() {
         });
         t.Numbers(1100 + m, std::span(&md.itemsPerPage, 1), {16});
         t.Numbers(1200 + m, std::span(&md.charCount, 1), {7});
-        t.Numbers(1300 + m, md.titlePos, {500, 50});
+        t.Coords(1300 + m, md.titlePos, {500, 50});
     }
     t.Numbers(1000, std::span(&leaveFade, 1), {300});
     t.Numbers(1001, std::span(&viewFade, 1), {500});

@@ -65,7 +65,7 @@ CLayoutTable OptionLayout::Table() {
     for (int i = 0; i < kCtrls; ++i) {
         const size_t c = size_t(i);
         t.Numbers(10 + i, std::span(&region[c], 1), {i < kPage0Ctrls ? i : kPage1Region[i - kPage0Ctrls]});
-        t.Numbers(50 + i, pos[c], {kCtrl[i].x, kCtrl[i].y});
+        t.Coords(50 + i, pos[c], {kCtrl[i].x, kCtrl[i].y});
         t.Numbers(90 + i, std::span(parts[c]).first(size_t(kCtrl[i].count)),
                   std::span(kCtrl[i].parts).first(size_t(kCtrl[i].count)));
     }
@@ -77,14 +77,14 @@ CLayoutTable OptionLayout::Table() {
         if (rows.size() <= size_t(v[0])) rows.resize(size_t(v[0]) + 1, NavRow {-1, -1, -1, -1, -1});
         rows[size_t(v[0])] = {v[1], v[2], v[3], v[4], v[5]};
     });
-    for (int k = 0; k < kScrollBars; ++k) t.Numbers(170 + k, scroll[size_t(k)], {0, 4, 3});
+    for (int k = 0; k < kScrollBars; ++k) t.Coords(170 + k, scroll[size_t(k)], {0, 4, 3});
     t.Numbers(210, std::span(&cancelFade, 1), {500});
     t.Numbers(211, std::span(&charCount, 1), {10});
-    t.Numbers(212, sampleArea, {252, 480, 384, 24});
+    t.Coords(212, sampleArea, {252, 480, 384, 24});
     t.Text(213, sampleText, kSampleText);
     t.Numbers(214, std::span(&sampleFont, 1), {16});
-    t.Numbers(215, sampleShadow, {2, 2});
-    t.Numbers(216, namePos, {60, 320});
+    t.Coords(215, sampleShadow, {2, 2});
+    t.Coords(216, namePos, {60, 320});
     // Voice switches offered per character; numbers outside the table touch nothing.
     t.Scan(217, 217, 2, [this](int32_t, std::span<const int32_t> v) {
         if (v[0] >= 0 && v[0] < int32_t(voiceSwitch.size())) voiceSwitch[size_t(v[0])] = v[1] != 0 ? 1 : 0;

@@ -40,7 +40,7 @@ CLayoutTable SaveLoadLayout::Table() {
             x = k < 10 ? 18 : 414;
             y = 99 + 46 * (k % 10);
         }
-        t.Numbers(50 + c, pos[i], {x, y});
+        t.Coords(50 + c, pos[i], {x, y});
         const int32_t first = c <= kMaxPages ? 10 + 5 * c : 40;
         t.Numbers(100 + c, parts[i], {first, first + 1, first + 2, first + 3, first + 4});
     }
@@ -62,13 +62,13 @@ CLayoutTable SaveLoadLayout::Table() {
         t.Numbers(230 + s, shadowColor[k], {kShadow[s][0], kShadow[s][1], kShadow[s][2], kShadow[s][3]});
     }
     auto caption = [&t](int32_t id, Caption& c, std::array<int32_t, 4> place, int32_t height, int32_t weight) {
-        t.Row(id, {LayoutValue(&c.x, place[0]), LayoutValue(&c.y, place[1]), LayoutValue(&c.shadowX, place[2]),
-                   LayoutValue(&c.shadowY, place[3]), LayoutValue(c.face, kGothic), LayoutValue(&c.height, height),
+        t.Row(id, {LayoutValue::Coord(&c.x, place[0]), LayoutValue::Coord(&c.y, place[1]),
+                   LayoutValue::Coord(&c.shadowX, place[2]), LayoutValue::Coord(&c.shadowY, place[3]), LayoutValue(c.face, kGothic), LayoutValue(&c.height, height),
                    LayoutValue(&c.weight, weight)});
     };
     caption(240, number, {5, 12, 1, 1}, 20, 20);
     caption(241, subTitle, {60, 12, 1, 1}, 20, 20);
-    t.Numbers(242, thumb, {300, 2, 80, 60});
+    t.Coords(242, thumb, {300, 2, 80, 60});
     caption(243, date, {0, 0, 1, 1}, 14, 500);
     return t;
 }

@@ -43,7 +43,7 @@ CLayoutTable TitleLayout::Table() {
     for (int i = 0; i < kButtons; ++i) {
         const size_t b = size_t(i);
         t.Numbers(RegionId(i), std::span(&region[b], 1), {i});
-        t.Numbers(PosId(i), pos[b], {621, 373 + 45 * i});
+        t.Coords(PosId(i), pos[b], {621, 373 + 45 * i});
         t.Numbers(PartsId(i), parts[b], {5 * i + 1, 5 * i + 2, 5 * i + 3, 5 * i + 4, 5 * i + 5});
     }
     // Navigation rows: every entry of an entry's navigation id in the whole
@@ -58,7 +58,8 @@ CLayoutTable TitleLayout::Table() {
     };
     t.Scan(40, 40 + kClassicButtons - 1, 6, navStore(40));
     t.Scan(NavId(kClassicButtons), NavId(kButtons - 1), 6, navStore(NavId(kClassicButtons)));
-    t.Numbers(50, logo, {14, 9, 100, 100, 1000});
+    t.Row(50, {LayoutValue::Coord(&logo[0], 14), LayoutValue::Coord(&logo[1], 9), LayoutValue::Coord(&logo[2], 100),
+               LayoutValue::Coord(&logo[3], 100), LayoutValue(&logo[4], 1000)});
     t.Numbers(60, opening, {1000, 1000});
     t.Numbers(61, startTime, {1000, 1000});
     t.Numbers(62, std::span(&loadTime, 1), {300});

@@ -18,21 +18,22 @@ namespace {
 constexpr int32_t kSection = 6;
 
 // A small screen layout: a picture name, a position, a one-number time, a
-// name and a number in one row, and navigation rows (ids 40..41).
+// name, a number and an offset in one row, and navigation rows (ids 40..41).
 struct Fixture {
     std::array<char, 8> picture {};
     std::array<int32_t, 2> pos {};
     int32_t time = 0;
     std::array<char, 16> label {};
     int32_t labelSize = 0;
+    int32_t labelShadow = 0;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> scanned;
 
     CLayoutTable Table() {
         CLayoutTable t(kSection);
         t.Text(0, picture, "PIC");
-        t.Numbers(1, pos, {10, 20});
+        t.Coords(1, pos, {10, 20});
         t.Numbers(2, std::span(&time, 1), {300});
-        t.Row(3, {LayoutValue(label, "NAME"), LayoutValue(&labelSize, 24)});
+        t.Row(3, {LayoutValue(label, "NAME"), LayoutValue(&labelSize, 24), LayoutValue::Coord(&labelShadow, 2)});
         t.Scan(40, 41, 3, [this](int32_t id, std::span<const int32_t> v) {
             scanned.emplace_back(id, std::vector<int32_t>(v.begin(), v.end()));
         });
@@ -44,6 +45,7 @@ struct Fixture {
         EXPECT_EQ(time, 300) << what;
         EXPECT_STREQ(label.data(), "NAME") << what;
         EXPECT_EQ(labelSize, 24) << what;
+        EXPECT_EQ(labelShadow, 2) << what;
     }
 };
 
@@ -76,7 +78,7 @@ TEST(LayoutTable, WholeRecordsAreTakenOthersLeaveTheirRow) {
     f.Cmd(0, Params().Num(kSection).Num(0).Text("TOO_LONG_NAME"));  // cut to the destination
     f.Cmd(0, Params().Num(kSection).Num(1).Num(7).Num(8).Num(99));  // extra values are not read
     f.Cmd(0, Params().Num(kSection).Num(2));                        // short: no value
-    f.Cmd(0, Params().Num(kSection).Num(3).Text("YUI").Text("12"));  // a text where a number belongs
+    f.Cmd(0, Params().Num(kSection).Num(3).Text("YUI").Text("12").Num(1));  // a text where a number belongs
     f.Cmd(0, Params().Num(kSection).Num(2).Num(50));                // not the first id-2 record: unread
     Loaded file(f);
     Fixture x;
@@ -90,13 +92,36 @@ TEST(LayoutTable, WholeRecordsAreTakenOthersLeaveTheirRow) {
     EXPECT_EQ(x.labelSize, 24);
 
     snrtest::File g;
-    g.Cmd(0, Params().Num(kSection).Num(3).Text("YUI").Num(12));
+    g.Cmd(0, Params().Num(kSection).Num(3).Text("YUI").Num(12).Num(-3));
     g.Cmd(0, Params().Num(kSection).Num(1).Num(7));  // one of two numbers
     Loaded file2(g);
     table.Read(file2.buf);
     EXPECT_STREQ(x.label.data(), "YUI");
     EXPECT_EQ(x.labelSize, 12);
+    EXPECT_EQ(x.labelShadow, -3);
     EXPECT_EQ(x.pos, (std::array<int32_t, 2> {7, 8})) << "read over what the row held";
+}
+
+// Coordinates are held within the limit (a button at INT_MAX drew anywhere
+// and overflowed the vertex arithmetic); other numbers keep their value.
+TEST(LayoutTable, CoordinatesAreHeldWithinTheLimitOtherNumbersAreNot) {
+    snrtest::File f;
+    f.Cmd(0, Params().Num(kSection).Num(1).Num(INT32_MAX).Num(INT32_MIN));
+    f.Cmd(0, Params().Num(kSection).Num(2).Num(INT32_MAX));
+    f.Cmd(0, Params().Num(kSection).Num(3).Text("N").Num(INT32_MIN).Num(-kLayoutCoordLimit - 1));
+    Loaded file(f);
+    Fixture x;
+    x.Table().Read(file.buf);
+    EXPECT_EQ(x.pos, (std::array<int32_t, 2> {kLayoutCoordLimit, -kLayoutCoordLimit}));
+    EXPECT_EQ(x.time, INT32_MAX);
+    EXPECT_EQ(x.labelSize, INT32_MIN);
+    EXPECT_EQ(x.labelShadow, -kLayoutCoordLimit);
+
+    snrtest::File g;
+    g.Cmd(0, Params().Num(kSection).Num(1).Num(kLayoutCoordLimit).Num(-kLayoutCoordLimit));
+    Loaded inside(g);
+    x.Table().Read(inside.buf);
+    EXPECT_EQ(x.pos, (std::array<int32_t, 2> {kLayoutCoordLimit, -kLayoutCoordLimit})) << "the limits themselves stand";
 }
 
 TEST(LayoutTable, ScanRowsSeeEveryRecordOfTheirIdsInFileOrder) {

@@ -163,6 +163,24 @@ TEST_F(SaveLoadScreenTest, LoadingWithoutASaveFolderOffersNoSlot) {
     for (int i = 0; i < 14; ++i) EXPECT_TRUE(Enabled(s, CDIBSaveLoadScreen::kFirstSlotBtn + i)) << i;
 }
 
+// Places and sizes near the int limits are held far off the screen when
+// read: the slot button and its thumbnail draw without an overflow (the
+// sanitizers end the test on one) and nowhere on the picture.
+TEST_F(SaveLoadScreenTest, PlacesNearTheIntLimitsAreHeldFarOffTheScreen) {
+    SaveSlot(0, "far", 0xFF00FF00);
+    Layout({{56, {INT32_MAX, INT32_MIN}}, {242, {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX}}});
+    EXPECT_EQ(GetSaveLoadLayout().thumb[0], -kLayoutCoordLimit);
+    EXPECT_EQ(GetSaveLoadLayout().thumb[3], kLayoutCoordLimit);
+    CDIBSaveLoadScreen* s = Open(false);
+    int32_t x = 0, y = 0;
+    s->GetCtrl(6)->GetPos(x, y);
+    EXPECT_EQ(x, kLayoutCoordLimit);
+    EXPECT_EQ(y, -kLayoutCoordLimit);
+    for (int i = 0; i < 10; ++i) FlowFrame();
+    EXPECT_TRUE(Enabled(s, 6));
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(SaveLoadScreenTest, PageButtonsFollowThePageCountAndThePageShown) {
     Layout({{210, {3, 14}}});
     CDIBSaveLoadScreen* s = Open(true);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "TestUtil.h"
+#include "format/LayoutTable.h"
+#include "format/SnrCommandList.h"
 #include "game/DIBBaseCtrl.h"
 #include "game/RootFlow.h"
 #include "platform/Platform.h"
@@ -49,6 +53,15 @@ protected:
         std::vector<uint8_t> data;
         ASSERT_TRUE(mgd::EncodePixels(mgd::kRaw, px.data(), w, h, data));
         AddFile("MGD/TITLE_P.MGD", mgd::BuildFile(w, h, mgd::kRaw, data, el, 4));
+        if (!mLayoutRows.empty()) {
+            snrtest::File f;
+            for (const std::vector<int32_t>& row : mLayoutRows) {
+                snrtest::Params p;
+                for (int32_t v : row) p.Num(v);
+                f.Cmd(SnrCmd("LAYOUT"), p);
+            }
+            AddScenario("TITLE", f);
+        }
         AddHitMap("TITLE_C.BMP", [](int x, int y) {
             for (int b = 0; b < 5; ++b)
                 if (x >= kBtnX && x < kBtnX + kBtnW && y >= kBtnY0 + b * kBtnStep && y < kBtnY0 + b * kBtnStep + kBtnH)
@@ -99,6 +112,7 @@ protected:
     }
 
     bool mWithPictures = true;  // false: the first title picture is missing
+    std::vector<std::vector<int32_t>> mLayoutRows;  // a TITLE layout file's rows (section first), when any
 };
 
 }  // namespace
@@ -241,4 +255,36 @@ TEST_F(TitleWithoutPicturesTest, AMissingPictureIsReportedAndTheGameCloses) {
     EXPECT_NE(Errors().front().find("CDIBTitleScreen"), std::string::npos) << Errors().front();
     EXPECT_NE(Errors().front().find("TITLE01"), std::string::npos) << Errors().front();
     EXPECT_TRUE(gpMainWindow->IsForceClose());
+}
+
+namespace {
+// Places near the int limits: held far off the screen when read, so the
+// vertex and hit-test arithmetic neither overflows nor wraps the buttons
+// back onto the picture (under the sanitizers, an overflow ends the test).
+class TitleFarPlacesTest : public TitleScreenTest {
+protected:
+    TitleFarPlacesTest() {
+        mLayoutRows = {{0, 20, INT32_MAX, INT32_MIN},
+                       {0, 21, INT32_MIN, INT32_MAX},
+                       {0, 50, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1000}};
+    }
+};
+}  // namespace
+
+TEST_F(TitleFarPlacesTest, PlacesNearTheIntLimitsAreHeldFarOffTheScreen) {
+    RunUntil([&] { return Title() && Title()->GetState() == CDIBTitleScreen::kMenu; });
+    int32_t x = 0, y = 0;
+    Title()->GetCtrl(0)->GetPos(x, y);
+    EXPECT_EQ(x, kLayoutCoordLimit);
+    EXPECT_EQ(y, -kLayoutCoordLimit);
+    Title()->GetCtrl(1)->GetPos(x, y);
+    EXPECT_EQ(x, -kLayoutCoordLimit);
+    EXPECT_EQ(y, kLayoutCoordLimit);
+    for (int i = 0; i < 40; ++i) Frame();
+    const VertexSet logo = Title()->GetLogoVertex();
+    EXPECT_LE(logo.x[1], -kLayoutCoordLimit + kLogoW) << "the logo stays off the picture";
+    // The hit map still answers for the buttons: START starts the story.
+    ClickButton(CDIBTitleScreen::kStartBtn);
+    EXPECT_TRUE(Flow()->IsChanging());
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
