@@ -24,12 +24,10 @@ std::vector<uint8_t> Build(const CSaveData& save, bool config) {
     return config ? save.BuildConfigFile() : save.BuildGameFile();
 }
 
-// A fresh save data object over an empty installation folder, without players.
-bool Fresh(CSaveData& save) {
-    if (!save.Initialize()) return false;
-    save.SetSoundHooks({});
-    return true;
-}
+// A fresh save data object over an empty installation folder. The null main
+// window's players have no sound device: they play nothing and read nothing,
+// so every written image holds no music or effect records.
+bool Fresh(CSaveData& save) { return save.Initialize(); }
 
 }  // namespace
 

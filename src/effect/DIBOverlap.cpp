@@ -91,14 +91,13 @@ void CDIBOverlap::Release() {
 CDIBSprite* CDIBOverlap::ReadPicture(const std::string& name) {
     Trace("CDIBOverlap::ReadPicture");
     if (name.empty()) return nullptr;
-    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    return cache ? cache->Read(name.c_str()) : nullptr;
+    return gpMainWindow->GetSpriteCache()->Read(name.c_str());
 }
 
 void CDIBOverlap::FreePicture(CDIBSprite*& picture) {
     Trace("CDIBOverlap::FreePicture");
     if (!picture) return;
-    if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(picture);
+    gpMainWindow->GetSpriteCache()->Free(picture);
     picture = nullptr;
 }
 

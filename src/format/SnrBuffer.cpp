@@ -80,9 +80,7 @@ void CSnrBuffer::Release() {
 
 bool CSnrBuffer::Read(const char* name) {
     Trace("CSnrBuffer::Read");
-    CFileJoin* join = gpMainWindow->GetFileJoin(kMsdArchive);
-    if (!join) return false;
-    if (!Read(*join, name)) return false;
+    if (!Read(*gpMainWindow->GetFileJoin(kMsdArchive), name)) return false;
     mpSource = nullptr;  // the main window's archive, looked up again by Load
     return true;
 }

@@ -113,7 +113,7 @@ void CDIBBaseCtrl::SetLock(bool on) {
 void CDIBBaseCtrl::Release() {
     Trace("CDIBBaseCtrl::Release");
     if (mpParts) {
-        if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpParts);
+        gpMainWindow->GetSpriteCache()->Free(mpParts);
         mpParts = nullptr;
     }
 }
@@ -124,8 +124,7 @@ bool CDIBBaseCtrl::Initialize(const CtrlParam* record) {
     if (!record) return false;
     const CtrlParam& p = *record;
     const std::string parts = p.GetName(CtrlParam::kPartsName);
-    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    mpParts = cache ? cache->Read(parts.c_str()) : nullptr;
+    mpParts = gpMainWindow->GetSpriteCache()->Read(parts.c_str());
     if (!mpParts) {
         gpMainWindow->ErrorRead("CDIBBaseCtrl", parts.c_str());
         return false;
@@ -161,8 +160,7 @@ void CDIBBaseCtrl::SaveBase(std::vector<uint8_t>& out) {
     Trace("CDIBBaseCtrl::SaveBase");
     byteio::Writer w(out);
     std::array<uint8_t, 256> name {};
-    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    if (const char* id = (cache && mpParts) ? cache->GetDataID(mpParts) : nullptr)
+    if (const char* id = mpParts ? gpMainWindow->GetSpriteCache()->GetDataID(mpParts) : nullptr)
         std::memcpy(name.data(), id, strnlen(id, name.size() - 1));
     w.U8(mUpdate);
     w.U32(uint32_t(mInputType));
@@ -243,7 +241,6 @@ size_t CDIBBaseCtrl::Load(std::span<const uint8_t> in) {
 bool CDIBBaseCtrl::SetParts(const char* fileName) {
     Trace("CDIBBaseCtrl::SetParts");
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    if (!cache) return false;
     if (mpParts) cache->Free(mpParts);
     mpParts = cache->Read(fileName ? fileName : "");
     return mpParts != nullptr;
@@ -255,7 +252,7 @@ bool CDIBBaseCtrl::SetHitFName(const char* fileName) {
     if (!fileName) return false;
     std::memcpy(mHitFName.data(), fileName, std::min(std::strlen(fileName), mHitFName.size() - 1));
     CFileJoin* data = gpMainWindow->GetFileJoin(0);
-    if (!data || !data->Open(mHitFName.data())) return false;
+    if (!data->Open(mHitFName.data())) return false;
     data->Close();
     return true;
 }
@@ -338,7 +335,6 @@ void CDIBBaseCtrl::AddDirtyQuad(CDIBImage* target, const VertexSet& q) {
         return;
     }
     CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    if (!back) return;
     DirtyPoint quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};
     back->AddDirtyQuad(quad);

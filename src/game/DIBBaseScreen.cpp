@@ -82,8 +82,7 @@ void CDIBBaseScreen::Update() {
 void CDIBBaseScreen::Draw(CDIBImage* target) {
     Trace("CDIBBaseScreen::Draw");
     if (!mpDrawImage || !target) return;
-    CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
+    const std::vector<plat::Rect>* list = gpMainWindow->GetBackBuffer()->GetDirtyList();
     if (list) {
         // List rectangles exclude right and bottom: width = right - left.
         for (const plat::Rect& r : *list)

@@ -22,7 +22,7 @@ CDIBButtonCtrl::~CDIBButtonCtrl() {
 void CDIBButtonCtrl::FreeCaption() {
     Trace("CDIBButtonCtrl::FreeCaption");
     if (!mpCaption) return;
-    if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpCaption);
+    gpMainWindow->GetSpriteCache()->Free(mpCaption);
     mpCaption = nullptr;
 }
 
@@ -154,7 +154,7 @@ bool CDIBButtonCtrl::InitCaption() {
     Trace("CDIBButtonCtrl::InitCaption");
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
     FreeCaption();
-    if (!cache || !mpParts) return false;
+    if (!mpParts) return false;
     int width = 0, height = 0;
     for (int32_t part : mStateParts) {
         const CDIBSprite::Element e = mpParts->GetElement(part);

@@ -10,6 +10,7 @@
 #include "game/BackBuffer.h"
 #include "save/SaveData.h"
 #include "shell/MainWindow.h"
+#include "sound/BGMBuffer.h"
 #include "base/Trace.h"
 
 // ---- music change record ------------------------------------------------------------
@@ -49,6 +50,9 @@ void BGMChange::SetFadeOut(int32_t v) {
 
 namespace {
 int32_t MoveTime() { return gpMainWindow->GetMoveTime(); }
+// Without a sound device the player reads nothing, so every music step takes
+// its no-music branch and a change never waits for music.
+CBGMBuffer* Music() { return gpMainWindow->GetBGMBuffer(); }
 }  // namespace
 
 CRootFlow::CRootFlow() { Trace("CRootFlow::CRootFlow"); }
@@ -126,7 +130,7 @@ void CRootFlow::StartMusicChange(const BGMChange* bgm) {
     mBGMTimer = 0;
     mSkip = false;
     mBGMState = kBgmWait;
-    if (mBGMChange.Flags() & BGMChange::kPlay) mpMusic->Cache(mBGMChange.Name().c_str());
+    if (mBGMChange.Flags() & BGMChange::kPlay) Music()->Cache(mBGMChange.Name().c_str());
 }
 
 bool CRootFlow::ChangeScreen(const EffectParam* effect, const EffectParam* effect2, const BGMChange* bgm,
@@ -196,7 +200,7 @@ bool CRootFlow::MoveMusic() {
     Trace("CRootFlow::MoveMusic");
     bool proceed = true;
     if (mSkip) {
-        mpMusic->FinishFade();
+        Music()->mSkipFade = true;
         mBGMTimer = mBGMChange.Wait();
     }
     const int32_t flags = mBGMChange.Flags();
@@ -209,7 +213,7 @@ bool CRootFlow::MoveMusic() {
             break;
         case kBgmStop:
             if (flags & BGMChange::kStop) {
-                mpMusic->Stop(mBGMChange.FadeOut());
+                Music()->Stop(mBGMChange.FadeOut());
                 mBGMState = kBgmStopping;
             } else {
                 mBGMState = kBgmPlay;
@@ -217,23 +221,23 @@ bool CRootFlow::MoveMusic() {
             proceed = false;
             break;
         case kBgmStopping:
-            if (mpMusic->IsPlaying() || mpMusic->IsFading()) proceed = false;
+            if (Music()->mPlaying || Music()->mFadeMode != 0) proceed = false;
             else mBGMState = kBgmPlay;
             break;
         case kBgmPlay: {
             const std::string name = mBGMChange.Name();
             if ((flags & BGMChange::kPlay) && (flags & BGMChange::kRestart)) {
                 // Music that cannot be read is skipped rather than waited for.
-                if (mpMusic->Read(name.c_str())) {
-                    mpMusic->Play(mBGMChange.FadeIn(), true);
+                if (Music()->Read(name.c_str())) {
+                    Music()->Play(mBGMChange.FadeIn(), true);
                     mBGMState = kBgmStarting;
                 } else {
                     mBGMState = kBgmDone;
                 }
             } else if (flags & BGMChange::kPlay) {
                 // Started here, found playing by the next frame.
-                if (!mpMusic->CheckPlaying(name.c_str()) && mpMusic->Read(name.c_str()))
-                    mpMusic->Play(mBGMChange.FadeIn(), true);
+                if (!Music()->CheckPlaying(name.c_str()) && Music()->Read(name.c_str()))
+                    Music()->Play(mBGMChange.FadeIn(), true);
                 else
                     mBGMState = kBgmDone;
             } else {
@@ -242,7 +246,7 @@ bool CRootFlow::MoveMusic() {
             break;
         }
         case kBgmStarting:
-            if (mpMusic->IsPlaying() && !mpMusic->IsFading()) mBGMState = kBgmDone;
+            if (Music()->mPlaying && Music()->mFadeMode == 0) mBGMState = kBgmDone;
             break;
         case kBgmDone:
         default:
@@ -286,8 +290,7 @@ void CRootFlow::Move() {
     }
     bool proceed = true;
     if (mBGMChangeOn) proceed = MoveMusic();
-    CInput* input = gpMainWindow->GetInput();
-    if ((input && input->CheckKeyTbl(keytbl::kEffectSkip)) || IsNoneEffect()) {
+    if (gpMainWindow->GetInput()->CheckKeyTbl(keytbl::kEffectSkip) || IsNoneEffect()) {
         if (mpOverlap) mpOverlap->SetSkipRequest(true);
         mSkip = true;
     }
@@ -313,16 +316,15 @@ void CRootFlow::Move() {
             CompleteChange();
         }
     }
-    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) {
-        if (mpOverlap && mpOverlap->IsActive()) {
-            const plat::Rect r = mpOverlap->ChangedBounds();
-            if (r.right > r.left && r.bottom > r.top) {
-                DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
-                back->AddDirtyRect(d);
-            }
-        } else {
-            back->AddDirtyAll();
+    CBackBuffer* back = gpMainWindow->GetBackBuffer();
+    if (mpOverlap && mpOverlap->IsActive()) {
+        const plat::Rect r = mpOverlap->ChangedBounds();
+        if (r.right > r.left && r.bottom > r.top) {
+            DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
+            back->AddDirtyRect(d);
         }
+    } else {
+        back->AddDirtyAll();
     }
 }
 
@@ -331,7 +333,7 @@ void CRootFlow::Draw(CDIBImage* target) {
     if (!target) return;
     if (mpOverlap && mpOverlap->IsActive()) {
         const CBackBuffer* back = gpMainWindow->GetBackBuffer();
-        const bool intoBack = back && back->GetImage() == target;
+        const bool intoBack = back->GetImage() == target;
         mpOverlap->Draw(target, intoBack ? back->GetDirtyList() : nullptr);
         return;
     }

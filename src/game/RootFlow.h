@@ -4,7 +4,8 @@
 // changes. Whoever wants a change builds and initializes the new screen and
 // hands it over with the transition to show and, optionally, a music change;
 // the flow runs the transition (optionally through black in two stages), the
-// music change in step with it, and then makes the new screen current.
+// music change in step with it on the main window's music player, and then
+// makes the new screen current.
 
 #include <array>
 #include <cstdint>
@@ -40,22 +41,6 @@ struct BGMChange {
 };
 static_assert(sizeof(BGMChange) == BGMChange::kSize);
 
-// The music player as the screen flow uses it. The base class is "no music":
-// nothing plays and nothing can be read, so every music step takes its
-// no-music branch. The music player provides the real one.
-class RootFlowMusic {
-public:
-    virtual ~RootFlowMusic() = default;
-    virtual void Cache(const char* name) {}
-    virtual void Stop(int32_t fadeOut) {}
-    virtual bool Read(const char* name) { return false; }
-    virtual void Play(int32_t fadeIn, bool loop) {}
-    virtual bool CheckPlaying(const char* name) { return false; }
-    virtual bool IsPlaying() { return false; }
-    virtual bool IsFading() { return false; }
-    virtual void FinishFade() {}
-};
-
 class CRootFlow {
 public:
     static constexpr int kStackSize = 256;
@@ -85,9 +70,6 @@ public:
                       int32_t count);
     void Move();
     void Draw(CDIBImage* target);
-
-    // The music player the flow drives (not owned); null: no music.
-    void SetMusic(RootFlowMusic* music) { mpMusic = music ? music : &mNoMusic; }
 
     CDIBBaseScreen* GetCurrentScreen() const { return mpCurrent.get(); }
     CDIBBaseScreen* GetNextScreen() const { return mpNext.get(); }
@@ -128,7 +110,4 @@ private:
     int32_t mBGMTimer = 0;
     bool mSkip = false;
     int32_t mBGMState = kBgmWait;
-
-    RootFlowMusic mNoMusic;
-    RootFlowMusic* mpMusic = &mNoMusic;
 };

@@ -26,10 +26,7 @@ namespace {
 
 CInput* Input() { return gpMainWindow->GetInput(); }
 int32_t MoveTime() { return gpMainWindow->GetMoveTime(); }
-bool Check(const KeyCheck* table) {
-    const CInput* in = Input();
-    return in && in->CheckKeyTbl(table);
-}
+bool Check(const KeyCheck* table) { return Input()->CheckKeyTbl(table); }
 
 }  // namespace
 
@@ -81,7 +78,6 @@ bool CDIBMesWnd::Initialize() {
         mTextBox[size_t(i)] = {0, 0, -1, -1};
     }
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    if (!cache) return false;
     mpPartsSprite = cache->Read(L.partsName.data());
     if (!mpPartsSprite) return false;
     if (L.nameName[0]) {
@@ -121,7 +117,7 @@ bool CDIBMesWnd::Initialize() {
     mPC = 0;
     mGlyph[0] = GlyphRecord {};
 
-    if (mpSave && mpSave->mReplay)
+    if (mpSave->mReplay)
         for (int id : {kQSaveBtn, kQLoadBtn, kSaveBtn, kLoadBtn})
             if (CDIBBaseCtrl* c = GetCtrl(id)) c->SetEnable(false);
     UpdateWndImage(true);
@@ -219,7 +215,7 @@ int32_t CDIBMesWnd::CalcAutoTime(int32_t pc) const {
         const int32_t k = mGlyph[size_t(i)].kind;
         if (k == GlyphRecord::kPage || k == GlyphRecord::kClick || k == GlyphRecord::kEnd) break;
     }
-    const int32_t speed = mpSave ? std::clamp(mpSave->mConfig.autoSpeed, 0, 255) : 128;
+    const int32_t speed = std::clamp(mpSave->mConfig.autoSpeed, 0, 255);
     int64_t t = int64_t(255 - speed) * L.autoTime[0] * n / 255;
     t = std::min<int64_t>(t, L.autoTime[2]);
     return int32_t(std::max<int64_t>(t, L.autoTime[1]));
@@ -328,7 +324,7 @@ bool CDIBMesWnd::MoveButtons() {
         case kSaveBtn: OpenSaveLoad(true); break;
         case kLoadBtn: OpenSaveLoad(false); break;
         case kToTitleBtn:
-            AskConfirm(mpSave && mpSave->mReplay ? CDIBConfScreen::kAskReplayEnd : CDIBConfScreen::kAskTitle,
+            AskConfirm(mpSave->mReplay ? CDIBConfScreen::kAskReplayEnd : CDIBConfScreen::kAskTitle,
                        kAnswerTitle);
             break;
         case kExitBtn: AskConfirm(CDIBConfScreen::kAskEnd, kAnswerExit); break;
@@ -355,8 +351,7 @@ bool CDIBMesWnd::MoveButtons() {
 
 void CDIBMesWnd::MoveText() {
     Trace("CDIBMesWnd::MoveText");
-    const CInput* in = Input();
-    if (in && in->wheel.delta > 0) {
+    if (Input()->wheel.delta > 0) {
         if (GetBLCount() > 0) OnClickBLPREVBTN();
         return;
     }
@@ -407,7 +402,7 @@ void CDIBMesWnd::MovePutNull() {
 
 void CDIBMesWnd::MovePutWord() {
     Trace("CDIBMesWnd::MovePutWord");
-    const int32_t speed = mpSave ? std::clamp(mpSave->mConfig.textSpeed, 0, 255) : 128;
+    const int32_t speed = std::clamp(mpSave->mConfig.textSpeed, 0, 255);
     const int32_t s = std::max(10, speed * 100 / 255);
     mContinue = false;
     mClicked = false;
@@ -451,9 +446,9 @@ void CDIBMesWnd::MovePutWord() {
 
 bool CDIBMesWnd::OnClickWait() {
     Trace("CDIBMesWnd::OnClickWait");
-    const bool read = mKidokuNo >= 0 && mpSave && mpSave->CheckKidokuFlag(mKidokuNo);
+    const bool read = mKidokuNo >= 0 && mpSave->CheckKidokuFlag(mKidokuNo);
     if (mSkip) {
-        if (!mpSave || mpSave->mConfig.skipMode != 1 || read) return true;
+        if (mpSave->mConfig.skipMode != 1 || read) return true;
     }
     if (Check(keytbl::kSkipAll)) return true;
     if (read && Check(keytbl::kSkipRead)) return true;
@@ -542,7 +537,7 @@ void CDIBMesWnd::MoveWaitAnime() {
 
 int32_t CDIBMesWnd::Step() const {
     Trace("CDIBMesWnd::Step");
-    const int32_t fs = mpSave ? mpSave->mConfigEx.frameSpeed : 1;
+    const int32_t fs = mpSave->mConfigEx.frameSpeed;
     return fs >= 1 ? int32_t(std::clamp<int64_t>(int64_t(fs) * MoveTime(), INT32_MIN, INT32_MAX)) : MoveTime() / 2;
 }
 
@@ -568,7 +563,7 @@ void CDIBMesWnd::GetOpenCloseState(int32_t& offset, uint32_t& alpha) const {
 
 void CDIBMesWnd::MoveOpenClose() {
     Trace("CDIBMesWnd::MoveOpenClose");
-    if (mSkip || Check(keytbl::kWndSkip) || (mpSave && mpSave->mConfigEx.noneEffect)) mTimer = mDuration;
+    if (mSkip || Check(keytbl::kWndSkip) || mpSave->mConfigEx.noneEffect) mTimer = mDuration;
     bool ended = false;
     if (mAnimating) {
         if (mTimer < mDuration) {
@@ -749,7 +744,6 @@ void CDIBMesWnd::UpdataNameVB() {
 void CDIBMesWnd::AddDirty(const VertexSet& q) {
     Trace("CDIBMesWnd::AddDirty");
     CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    if (!back) return;
     DirtyPoint quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {q.x[i], q.y[i], q.z[i]};
     back->AddDirtyQuad(quad);
@@ -761,7 +755,7 @@ void CDIBMesWnd::Draw(CDIBImage* target) {
     // rectangles, where the picture under it was just redrawn; elsewhere the
     // back buffer still holds last frame's window.
     const CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
+    const std::vector<plat::Rect>* list = back->GetDirtyList();
     if (!target || !list || back->GetImage() != target) {
         Blt(target);
         return;

@@ -116,9 +116,9 @@ void CDIBMesWnd::MoveBackLog() {
     Trace("CDIBMesWnd::MoveBackLog");
     mWaitClick = false;
     const CInput* in = gpMainWindow->GetInput();
-    if (in && in->wheel.delta > 0)
+    if (in->wheel.delta > 0)
         OnClickBLPREVBTN();
-    else if (in && (in->wheel.delta < 0 || (in->CheckKeyTbl(keytbl::kNext) && !IsForcusInAll())))
+    else if (in->wheel.delta < 0 || (in->CheckKeyTbl(keytbl::kNext) && !IsForcusInAll()))
         OnClickBLNEXTBTN();
     UpdataNameVB();
 }

@@ -32,14 +32,14 @@ void CDIBMesWnd::UpdateEnableQLoadBtn() {
     CDIBBaseCtrl* c = GetCtrl(kQLoadBtn);
     if (!c) return;
     char title[CSaveData::kNameSize] = {};
-    const bool exists = mpSave && !mpSave->mReplay && mpSave->GetSubTitle(0, title, nullptr, nullptr);
+    const bool exists = !mpSave->mReplay && mpSave->GetSubTitle(0, title, nullptr, nullptr);
     c->SetEnable(exists);
 }
 
 void CDIBMesWnd::TakeThumbnail() {
     Trace("CDIBMesWnd::TakeThumbnail");
     auto* screen = dynamic_cast<CDIBSnrBaseScreen*>(GetParent());
-    if (!mpSave || !screen) return;
+    if (!screen) return;
     CDIBImage picture;
     if (!picture.Create(800, 600) || !picture.GetBits()) return;
     screen->CDIBSnrBaseScreen::CopyImage(&picture);
@@ -48,7 +48,6 @@ void CDIBMesWnd::TakeThumbnail() {
 
 void CDIBMesWnd::OnQuickSave() {
     Trace("CDIBMesWnd::OnQuickSave");
-    if (!mpSave) return;
     TakeThumbnail();
     // A failed save keeps the old file whole; the player is told and plays on.
     if (!mpSave->SaveGame(0)) gpMainWindow->ErrorMsg("%s", CDIBSaveLoadScreen::kSaveFailed);
@@ -58,7 +57,7 @@ void CDIBMesWnd::OnQuickSave() {
 void CDIBMesWnd::OnQuickLoad() {
     Trace("CDIBMesWnd::OnQuickLoad");
     // An unreadable slot 0 is reported and the story goes on where it is.
-    if (!mpSave || !mpSave->CheckGame(0)) {
+    if (!mpSave->CheckGame(0)) {
         gpMainWindow->ErrorMsg("%s", CDIBSaveLoadScreen::kLoadFailed);
         UpdateEnableQLoadBtn();
         return;
@@ -104,7 +103,7 @@ void CDIBMesWnd::OnToTitle() {
     Trace("CDIBMesWnd::OnToTitle");
     const MesWndLayout& L = GetMesWndLayout();
     const flow::Change fades = flow::Fade(L.titleTime[0]).ThroughBlack(L.titleTime[1]);
-    if (mpSave && mpSave->mReplay) {
+    if (mpSave->mReplay) {
         // Back to the extras screen, under the story and this question.
         auto* story = dynamic_cast<CDIBSnrScreen*>(GetParent());
         const std::string music = story ? story->GetReturnMusic() : std::string();

@@ -19,7 +19,6 @@ bool SameQuad(const VertexSet& a, const VertexSet& b) { return std::memcmp(&a, &
 void CDIBMesWnd::MarkChanges() {
     Trace("CDIBMesWnd::MarkChanges");
     CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    if (!back) return;
     ShownState now;
     now.wnd = mWndVertex;
     now.name = mNameVertex;

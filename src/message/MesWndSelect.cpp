@@ -78,11 +78,11 @@ void CDIBMesWnd::DeleteSelButtons() {
 void CDIBMesWnd::MoveSelect() {
     Trace("CDIBMesWnd::MoveSelect");
     const CInput* in = gpMainWindow->GetInput();
-    if (in && in->wheel.delta > 0) {
+    if (in->wheel.delta > 0) {
         if (GetBLCount() > 0) OnClickBLPREVBTN();
     } else {
         if (mSelTime < kSelTime) {
-            if (mSkip || (in && in->CheckKeyTbl(keytbl::kSkipAll))) mSelTime = kSelTime;
+            if (mSkip || in->CheckKeyTbl(keytbl::kSkipAll)) mSelTime = kSelTime;
             mSelTime = std::min(mSelTime + Step(), kSelTime);
             const uint32_t alpha = uint32_t(mSelTime * 255 / kSelTime);
             for (int i = 0; i < mSelNum; ++i) {
@@ -109,11 +109,11 @@ void CDIBMesWnd::MoveSelect() {
             for (int id = 0; id < kSelBaseID + kSelMax; ++id) {
                 CDIBBaseCtrl* c = GetCtrl(id);
                 if (!c || !c->IsPushed()) continue;
-                if (id >= kSelBaseID && mpSave) {
+                if (id >= kSelBaseID) {
                     const int32_t value = c->GetNo();
                     mpSave->mValues[size_t(mSelValNo)] = value;
                     CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-                    if (m && m->IsLoaded()) m->OVDOnUpdateValue(mSelValNo, value);
+                    if (m->IsLoaded()) m->OVDOnUpdateValue(mSelValNo, value);
                     mActive = false;
                 }
                 break;

@@ -28,7 +28,7 @@ namespace {
 
 CDebugMonitor* Monitor() {
     CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-    return m && m->IsLoaded() ? m : nullptr;
+    return m->IsLoaded() ? m : nullptr;
 }
 
 void ResetLoss() {
@@ -72,7 +72,7 @@ std::unique_ptr<CDIBSnrBaseScreen> CDIBSnrScreen::CreateForScenario(const char* 
     // reported by name, and no screen.
     const char* partsName = GetMesWndLayout().partsName.data();
     CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    CDIBSprite* parts = cache ? cache->Read(partsName) : nullptr;
+    CDIBSprite* parts = cache->Read(partsName);
     if (!parts) {
         if (gpMainWindow->GetFileJoin(1)->OpenMulti(partsName) == 0) return CDIBSnrBaseScreen::CreateForScenario(name);
         gpMainWindow->ErrorRead("CDIBMesWnd", partsName);
@@ -176,7 +176,7 @@ void CDIBSnrScreen::OnChangeScreen2nd() { Trace("CDIBSnrScreen::OnChangeScreen2n
 
 bool CDIBSnrScreen::Save(int32_t loadPoint) {
     Trace("CDIBSnrScreen::Save");
-    uint8_t* base = mpSave ? mpSave->GetSceneData() : nullptr;
+    uint8_t* base = mpSave->GetSceneData();
     if (!base || !mpVVram || !mpMesWnd) return false;
     const std::span<uint8_t> all(base, CSaveData::kSceneBufferSize);
     uint8_t* p = mpVVram->Save(all);
@@ -207,7 +207,7 @@ bool CDIBSnrScreen::Save(int32_t loadPoint) {
 
 bool CDIBSnrScreen::Load(const uint8_t* source) {
     Trace("CDIBSnrScreen::Load");
-    if (!source || !mpSave) return false;
+    if (!source) return false;
     const size_t size = size_t(std::clamp(mpSave->mSceneSize, 0, CSaveData::kSceneBufferSize));
     return LoadFrom(std::span<const uint8_t>(source, size));
 }
@@ -265,14 +265,12 @@ bool CDIBSnrScreen::LoadFrom(std::span<const uint8_t> src) {
 
 bool CDIBSnrScreen::IsCtrlHeld() const {
     Trace("CDIBSnrScreen::IsCtrlHeld");
-    const CInput* in = gpMainWindow->GetInput();
-    return in && in->CheckKeyTbl(keytbl::kSkipAll);
+    return gpMainWindow->GetInput()->CheckKeyTbl(keytbl::kSkipAll);
 }
 
 bool CDIBSnrScreen::IsAdvancePressed() const {
     Trace("CDIBSnrScreen::IsAdvancePressed");
-    const CInput* in = gpMainWindow->GetInput();
-    return in && in->CheckKeyTbl(keytbl::kNext);
+    return gpMainWindow->GetInput()->CheckKeyTbl(keytbl::kNext);
 }
 
 bool CDIBSnrScreen::ReadOne(const char* name, int32_t& out) {

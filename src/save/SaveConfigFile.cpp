@@ -61,7 +61,7 @@ std::vector<uint8_t> CSaveData::BuildConfigFile() const {
 
 bool CSaveData::SaveConfig() {
     Trace("CSaveData::SaveConfig");
-    if (!IsExistFile() && !CreateDirectoryA(GetSaveFolder())) return false;
+    if (mSaveFolder.empty() || (!IsExistFile() && !CreateDirectoryA(mSaveFolder))) return false;
     return plat::WriteFileAtomic(GetConfigPath(), BuildConfigFile());
 }
 

@@ -52,6 +52,7 @@ CSaveData::~CSaveData() {
 bool CSaveData::Initialize() {
     Trace("CSaveData::Initialize");
     Release();
+    mSaveFolder = gpMainWindow->GetInstallPath() + "SAVE";
     ReadCGList();
     ReadSceneList();
     mpSceneData = std::make_unique<uint8_t[]>(kSceneBufferSize);  // zeroed
@@ -104,19 +105,14 @@ void CSaveData::FreeKidoku() {
 
 // ---- paths and folders ----------------------------------------------------
 
-std::string CSaveData::GetSaveFolder() {
-    Trace("CSaveData::GetSaveFolder");
-    return gpMainWindow->GetInstallPath() + "SAVE";
-}
-
-std::string CSaveData::GetSlotPath(int slot) {
+std::string CSaveData::GetSlotPath(int slot) const {
     Trace("CSaveData::GetSlotPath");
     char name[32];
     std::snprintf(name, sizeof name, "/GAME%02d.SAV", slot);
     return GetSaveFolder() + name;
 }
 
-std::string CSaveData::GetConfigPath() {
+std::string CSaveData::GetConfigPath() const {
     Trace("CSaveData::GetConfigPath");
     return GetSaveFolder() + "/CONFIG.SAV";
 }
@@ -133,7 +129,7 @@ void CSaveData::ScrambleScene(std::span<uint8_t> data) {
 
 bool CSaveData::IsExistFile() const {
     Trace("CSaveData::IsExistFile");
-    return plat::GetPathKind(GetSaveFolder()) == plat::PathKind::Folder;
+    return !mSaveFolder.empty() && plat::GetPathKind(mSaveFolder) == plat::PathKind::Folder;
 }
 
 bool CSaveData::CreateDirectoryA(const std::string& path) {

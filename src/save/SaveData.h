@@ -36,26 +36,6 @@ namespace plat {
 class Profile;
 }
 
-// How a saved game reaches the sound players. Without hooks of its own the
-// save data uses the main window's players; tests install recording ones. A
-// hook that is not set records nothing and restores nothing.
-struct SaveSoundHooks {
-    // The music last read (name up to 63 bytes), and whether it plays and loops.
-    std::function<void(std::array<char, 64>& name, bool& playing, bool& loop)> getBGM;
-    // Stops the music at once; reads `name` when not empty and plays it when
-    // `playing` is set.
-    std::function<void(const char* name, bool playing, bool loop)> restoreBGM;
-    // The sound-effect handle (1..256): name of the cached sound it plays (up
-    // to 31 bytes) and its flags; false leaves the record empty.
-    std::function<bool(int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop)> getSE;
-    // Stops the handle at once and frees it.
-    std::function<void(int32_t handle)> freeSE;
-    // Reads a sound effect: its handle, or 0.
-    std::function<int32_t(const char* name)> readSE;
-    std::function<void(int32_t handle, bool loop)> playSE;
-    std::function<void()> stopVoice;
-};
-
 // The lists of the extras screen, read at start-up and shared by all.
 inline constexpr int kCGGroups = 20;
 inline constexpr int kCGRows = 100;
@@ -162,14 +142,12 @@ public:
 
     // Where pictures and sounds come from.
     void SetSpriteCache(CSpriteCache* cache) { mpSpriteCache = cache; }
-    void SetSoundHooks(SaveSoundHooks hooks) {
-        mSoundHooks = std::move(hooks);
-        mOwnSoundHooks = true;
-    }
 
-    static std::string GetSaveFolder();
-    static std::string GetSlotPath(int slot);
-    static std::string GetConfigPath();
+    // The save folder ("SAVE" in the installation folder), learnt once at
+    // Initialize; "" before, when nothing is read or written.
+    const std::string& GetSaveFolder() const { return mSaveFolder; }
+    std::string GetSlotPath(int slot) const;
+    std::string GetConfigPath() const;
     // 32 lower-case hexadecimal characters: the MD5 digest of the scramble key.
     static std::string GetSignature();
     // Scrambles (or unscrambles) a scene state with the scramble key.
@@ -220,13 +198,10 @@ private:
     static bool CheckGameFile(std::span<const uint8_t> file, uint32_t& pixels, int32_t& width,
                               int32_t& height, uint32_t& sceneSize);
 
+    std::string mSaveFolder;
     std::unique_ptr<CDIBImage> mpThumbnail;
     std::unique_ptr<uint8_t[]> mpSceneData;
     std::array<CDIBSprite*, kTableCount> mpImages {};  // lent by the sprite cache
     std::array<KidokuEntry, kKidokuCount> mKidoku;
     CSpriteCache* mpSpriteCache = nullptr;
-    SaveSoundHooks mSoundHooks;
-    bool mOwnSoundHooks = false;
-    // The installed hooks, else those over the main window's players.
-    const SaveSoundHooks& SoundHooks() const;
 };

@@ -89,52 +89,41 @@ bool CSaveData::CheckGameFile(std::span<const uint8_t> file, uint32_t& pixels, i
 namespace {
 
 // The saved game's view of the main window's music, sound effects and voice.
-SaveSoundHooks MakePlayerHooks() {
-    SaveSoundHooks hooks;
-    hooks.getBGM = [](std::array<char, 64>& name, bool& playing, bool& loop) {
-        const CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
-        name.fill(0);
-        std::memcpy(name.data(), bgm->mName.data(), std::min<size_t>(bgm->mName.size(), name.size() - 1));
-        playing = bgm->mPlaying;
-        loop = bgm->mLoop;
-    };
-    hooks.restoreBGM = [](const char* name, bool playing, bool loop) {
-        CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
-        bgm->Stop(0);
-        if (name && *name && bgm->Read(name) && playing) bgm->Play(0, loop);
-    };
-    hooks.getSE = [](int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop) {
-        CSEBuffer* se = gpMainWindow->GetSEBuffer();
-        const SESlot* slot = se->GetSlot(handle);
-        if (!slot || !slot->pBuffer) return false;
-        name.fill(0);
-        std::memcpy(name.data(), se->GetCacheEntry(slot->source).name, name.size() - 1);
-        playing = slot->playing;
-        loop = slot->loop;
-        return true;
-    };
-    hooks.freeSE = [](int32_t handle) {
-        CSEBuffer* se = gpMainWindow->GetSEBuffer();
-        se->Stop(handle, 0);
-        se->Free(handle);
-    };
-    hooks.readSE = [](const char* name) { return gpMainWindow->GetSEBuffer()->Read(name); };
-    hooks.playSE = [](int32_t handle, bool loop) { gpMainWindow->GetSEBuffer()->Play(handle, 0, loop); };
-    hooks.stopVoice = []() { gpMainWindow->GetVoiceBuffer()->Stop(0); };
-    return hooks;
+
+// The music last read (name up to 63 bytes), and whether it plays and loops.
+void GetMusic(std::array<char, 64>& name, bool& playing, bool& loop) {
+    const CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
+    name.fill(0);
+    std::memcpy(name.data(), bgm->mName.data(), std::min<size_t>(bgm->mName.size(), name.size() - 1));
+    playing = bgm->mPlaying;
+    loop = bgm->mLoop;
+}
+
+// Stops the music at once; reads `name` when not empty and plays it when
+// `playing` is set.
+void RestoreMusic(const char* name, bool playing, bool loop) {
+    CBGMBuffer* bgm = gpMainWindow->GetBGMBuffer();
+    bgm->Stop(0);
+    if (name && *name && bgm->Read(name) && playing) bgm->Play(0, loop);
+}
+
+// The sound-effect handle (1..256): name of the cached sound it plays (up to
+// 31 bytes) and its flags; false leaves the record empty.
+bool GetEffect(int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop) {
+    CSEBuffer* se = gpMainWindow->GetSEBuffer();
+    const SESlot* slot = se->GetSlot(handle);
+    if (!slot || !slot->pBuffer) return false;
+    name.fill(0);
+    std::memcpy(name.data(), se->GetCacheEntry(slot->source).name, name.size() - 1);
+    playing = slot->playing;
+    loop = slot->loop;
+    return true;
 }
 
 }  // namespace
 
-const SaveSoundHooks& CSaveData::SoundHooks() const {
-    Trace("CSaveData::SoundHooks");
-    static const SaveSoundHooks players = MakePlayerHooks();
-    return mOwnSoundHooks ? mSoundHooks : players;
-}
-
 std::vector<uint8_t> CSaveData::BuildGameFile() const {
     Trace("CSaveData::BuildGameFile");
-    const SaveSoundHooks& hooks = SoundHooks();
     const CDIBImage* thumb = mpThumbnail && mpThumbnail->GetBits() ? mpThumbnail.get() : nullptr;
     const int32_t width = thumb ? thumb->GetWidth() : 0;
     const int32_t height = thumb ? thumb->GetHeight() : 0;
@@ -163,7 +152,7 @@ std::vector<uint8_t> CSaveData::BuildGameFile() const {
 
     std::array<char, 64> music {};
     bool playing = false, loop = false;
-    if (hooks.getBGM) hooks.getBGM(music, playing, loop);
+    GetMusic(music, playing, loop);
     PutField(w, music);
     w.U8(playing ? 1 : 0);
     w.U8(loop ? 1 : 0);
@@ -171,7 +160,7 @@ std::vector<uint8_t> CSaveData::BuildGameFile() const {
     for (int32_t handle : mSEHandles) {
         std::array<char, 32> name {};
         bool sePlaying = false, seLoop = false;
-        if (handle < 1 || !hooks.getSE || !hooks.getSE(handle, name, sePlaying, seLoop)) {
+        if (handle < 1 || !GetEffect(handle, name, sePlaying, seLoop)) {
             w.Zeros(kSERecordSize);
             continue;
         }
@@ -191,7 +180,7 @@ std::vector<uint8_t> CSaveData::BuildGameFile() const {
 bool CSaveData::SaveGame(int slot) {
     Trace("CSaveData::SaveGame");
     if (slot < 0) return false;
-    if (!IsExistFile() && !CreateDirectoryA(GetSaveFolder())) return false;
+    if (mSaveFolder.empty() || (!IsExistFile() && !CreateDirectoryA(mSaveFolder))) return false;
     const std::vector<uint8_t> file = BuildGameFile();
     return plat::WriteFileAtomic(GetSlotPath(slot), file);
 }
@@ -214,7 +203,6 @@ bool CSaveData::CheckGame(int slot) const {
 
 bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
     Trace("CSaveData::LoadGameImage");
-    const SaveSoundHooks& hooks = SoundHooks();
     if (!mpSceneData) return false;
     uint32_t pixels = 0, sceneSize = 0;
     int32_t width = 0, height = 0;
@@ -252,10 +240,14 @@ bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
     savetext::ReadField(music, p);
     const bool musicPlaying = p[64] != 0, musicLoop = p[65] != 0;
     p += 66;
-    if (hooks.restoreBGM) hooks.restoreBGM(music.data(), musicPlaying, musicLoop);
+    RestoreMusic(music.data(), musicPlaying, musicLoop);
 
+    CSEBuffer* se = gpMainWindow->GetSEBuffer();
     for (int32_t& handle : mSEHandles) {
-        if (handle > 0 && hooks.freeSE) hooks.freeSE(handle);
+        if (handle > 0) {
+            se->Stop(handle, 0);
+            se->Free(handle);
+        }
         handle = 0;
     }
     for (int32_t& handle : mSEHandles) {
@@ -263,13 +255,13 @@ bool CSaveData::LoadGameImage(std::span<const uint8_t> file) {
         savetext::ReadField(name, p);
         const bool sePlaying = p[32] != 0, seLoop = p[33] != 0;
         p += kSERecordSize;
-        if (name[0] == '\0' || !hooks.readSE) continue;
-        handle = hooks.readSE(name.data());
-        if (handle > 0 && sePlaying && hooks.playSE) hooks.playSE(handle, seLoop);
+        if (name[0] == '\0') continue;
+        handle = se->Read(name.data());
+        if (handle > 0 && sePlaying) se->Play(handle, 0, seLoop);
     }
 
     for (Name& s : mVoiceLists) savetext::ReadField(s, p), p += kNameSize;
-    if (hooks.stopVoice) hooks.stopVoice();
+    gpMainWindow->GetVoiceBuffer()->Stop(0);
 
     p += 4;  // S, checked above
     mSceneSize = int32_t(sceneSize);

@@ -186,8 +186,7 @@ void CDIBSnrAction::NewDrop(size_t index, int32_t wait) {
 bool CDIBSnrAction::MakeRain(const std::string& name, int32_t wait) {
     Trace("CDIBSnrAction::MakeRain");
     mDropName = name.substr(0, kNameSize - 1);
-    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    mpDrop = cache && !mDropName.empty() ? cache->Read(mDropName.c_str()) : nullptr;
+    mpDrop = !mDropName.empty() ? gpMainWindow->GetSpriteCache()->Read(mDropName.c_str()) : nullptr;
     mDrops.assign(size_t(mParam[2]), Drop {});
     for (size_t i = 0; i < mDrops.size(); ++i) NewDrop(i, wait);
     return mpDrop != nullptr;
@@ -208,8 +207,7 @@ bool CDIBSnrAction::SetupRain() {
 
 void CDIBSnrAction::ReleaseRain() {
     Trace("CDIBSnrAction::ReleaseRain");
-    if (mpDrop)
-        if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpDrop);
+    if (mpDrop) gpMainWindow->GetSpriteCache()->Free(mpDrop);
     mpDrop = nullptr;
     mDrops.clear();
     mDropName.clear();

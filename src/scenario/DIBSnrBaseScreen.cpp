@@ -18,7 +18,7 @@ namespace {
 
 CDebugMonitor* Monitor() {
     CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-    return m && m->IsLoaded() ? m : nullptr;
+    return m->IsLoaded() ? m : nullptr;
 }
 
 }  // namespace
@@ -46,10 +46,6 @@ bool CDIBSnrBaseScreen::Initialize(const uint8_t* record) {
     else
         mInitRecord.fill(0);
     mpSave = gpMainWindow->GetSaveData();
-    if (!mpSave) {
-        gpMainWindow->ErrorETC("CDIBSnrBaseScreen", "mpSaveData");
-        return false;
-    }
     // A new story (not a replay opened from another screen) starts with the
     // game's variables cleared; the global ones (1000..1999) and the strings stay.
     if (!GetParent()) std::fill_n(mpSave->mValues.begin(), CSaveData::kGameValueCount, 0);
@@ -127,12 +123,11 @@ std::unique_ptr<CDIBSnrBaseScreen> CDIBSnrBaseScreen::CreateForScenario(const ch
 void CDIBSnrBaseScreen::Move() {
     Trace("CDIBSnrBaseScreen::Move");
     const uint32_t start = plat::Now();
-    if (const CInput* input = gpMainWindow->GetInput()) {
-        static constexpr int kKeys[kLatchCount] = {plat::VK_LBUTTON, plat::VK_RBUTTON, plat::VK_RETURN,
-                                                   plat::VK_ESCAPE, plat::VK_SPACE};
-        for (int i = 0; i < kLatchCount; ++i)
-            if (input->keys[size_t(kKeys[i])].pressed) mInputTrigger[size_t(i)] = 1;
-    }
+    static constexpr int kKeys[kLatchCount] = {plat::VK_LBUTTON, plat::VK_RBUTTON, plat::VK_RETURN, plat::VK_ESCAPE,
+                                               plat::VK_SPACE};
+    const CInput* input = gpMainWindow->GetInput();
+    for (int i = 0; i < kLatchCount; ++i)
+        if (input->keys[size_t(kKeys[i])].pressed) mInputTrigger[size_t(i)] = 1;
     if (mWaitLimit != kNoLimit && mWaitElapsed < mWaitLimit)
         mWaitElapsed += uint32_t(gpMainWindow->GetMoveTime());
     mCmdContinue = false;
@@ -222,8 +217,7 @@ void CDIBSnrBaseScreen::ErrorSoundRead(const char* name, const char* file, int a
     // Without a sound device nothing is read, so only a file the archive
     // does not hold is known to be wrong.
     if (!gpMainWindow->HasSoundDevice()) {
-        CFileJoin* join = gpMainWindow->GetFileJoin(archive);
-        if (!key.empty() && join && join->OpenMulti(key.c_str()) != 0) return;
+        if (!key.empty() && gpMainWindow->GetFileJoin(archive)->OpenMulti(key.c_str()) != 0) return;
     }
     // A line played again and again would otherwise stop the game each time.
     if (!mSoundReported.insert(key).second) return;
@@ -233,9 +227,8 @@ void CDIBSnrBaseScreen::ErrorSoundRead(const char* name, const char* file, int a
 void CDIBSnrBaseScreen::ReadLineMap(const char* name) {
     Trace("CDIBSnrBaseScreen::ReadLineMap");
     mpLineMap.reset();
-    CFileJoin* join = gpMainWindow->GetFileJoin(kMsdArchive);
     std::vector<uint8_t> bytes;
-    if (!join || !name || !join->ReadWhole(CSnrLineMap::MapName(name).c_str(), bytes)) return;
+    if (!name || !gpMainWindow->GetFileJoin(kMsdArchive)->ReadWhole(CSnrLineMap::MapName(name).c_str(), bytes)) return;
     auto map = std::make_unique<CSnrLineMap>();
     if (map->Read(bytes)) mpLineMap = std::move(map);
 }

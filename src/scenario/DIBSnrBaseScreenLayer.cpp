@@ -26,7 +26,7 @@ constexpr int32_t kHiddenSet = 1;  // the set argument of the layer hooks
 
 CDebugMonitor* Monitor() {
     CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-    return m && m->IsLoaded() ? m : nullptr;
+    return m->IsLoaded() ? m : nullptr;
 }
 
 int32_t FloatBits(float f) {
@@ -81,8 +81,7 @@ void CDIBSnrBaseScreen::MoveCmdIMREAD() {
     if (!ReadNum("IMREAD", p, 1, slot) || !ReadText("IMREAD", p, 2, file)) return;
     if (!CheckRange("IMREAD", 1, slot, 0, CSaveData::kTableCount - 1)) return;
     mpSave->SetImage(slot, nullptr);
-    CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-    CDIBSprite* sprite = cache ? cache->Read(file.c_str()) : nullptr;
+    CDIBSprite* sprite = gpMainWindow->GetSpriteCache()->Read(file.c_str());
     if (!sprite)
         ErrorRead("IMREAD", file.c_str(), false);
     else

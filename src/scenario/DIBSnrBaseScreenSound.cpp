@@ -30,9 +30,9 @@ CSEBuffer* Effects() { return gpMainWindow->GetSEBuffer(); }
 // The wait skip: an advance key pressed, skip mode, Ctrl held or effects off.
 bool WaitSkip(bool skipMode, const CSaveData* save) {
     if (skipMode) return true;
-    if (const CInput* in = gpMainWindow->GetInput())
-        if (in->CheckKeyTbl(keytbl::kNext) || in->CheckKeyTbl(keytbl::kSkipAll)) return true;
-    return save && save->mConfigEx.noneEffect;
+    const CInput* in = gpMainWindow->GetInput();
+    if (in->CheckKeyTbl(keytbl::kNext) || in->CheckKeyTbl(keytbl::kSkipAll)) return true;
+    return save->mConfigEx.noneEffect != 0;
 }
 
 // Copies a script text into a 64-byte table entry, cut to 63 bytes.
@@ -49,7 +49,7 @@ std::string TableName(const CSaveData::Name& entry) {
 // Finishes a running fade of the music at once. Only while one runs: the
 // player keeps the flag until its next fade otherwise.
 void SkipMusicFade(CBGMBuffer* bgm) {
-    if (bgm && bgm->mPlaying && bgm->mFadeMode != 0) bgm->mSkipFade = true;
+    if (bgm->mPlaying && bgm->mFadeMode != 0) bgm->mSkipFade = true;
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY() {
                 wait = 0;
                 fade = 0;
             }
-            if (!bgm || !bgm->Read(name.c_str())) {
+            if (!bgm->Read(name.c_str())) {
                 ErrorSoundRead("BGMPLAY", name.c_str(), kBgmArchive);
                 return WaitStart::kFinished;
             }
@@ -99,7 +99,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMPLAY() {
         [&] {
             if (skip) SkipMusicFade(bgm);
             // A piece that ends or is stopped while it fades in ends the wait too.
-            return bgm && bgm->mPlaying && bgm->mFadeMode == 1;
+            return bgm->mPlaying && bgm->mFadeMode == 1;
         });
 }
 
@@ -117,12 +117,12 @@ void CDIBSnrBaseScreen::MoveCmdBGMSTOP() {
                 wait = 0;
                 fade = 0;
             }
-            if (bgm) bgm->Stop(fade);
-            return wait != 0 && bgm ? WaitStart::kWait : WaitStart::kFinished;
+            bgm->Stop(fade);
+            return wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
         },
         [&] {
             if (skip) SkipMusicFade(bgm);
-            return bgm && (bgm->mFadeMode == 2 || bgm->mPlaying);
+            return bgm->mFadeMode == 2 || bgm->mPlaying;
         });
 }
 
@@ -134,7 +134,7 @@ void CDIBSnrBaseScreen::MoveCmdBGMWAIT() {
     if (!ReadNum("BGMWAIT", p, 1, kind) || !CheckRange("BGMWAIT", 1, kind, 0, 1)) return;
     CBGMBuffer* bgm = Music();
     if (WaitSkip(mSkipMode, mpSave)) SkipMusicFade(bgm);
-    if (bgm && bgm->mPlaying && bgm->mFadeMode == (kind == 0 ? 1 : 2)) {
+    if (bgm->mPlaying && bgm->mFadeMode == (kind == 0 ? 1 : 2)) {
         Stay();
         return;
     }
@@ -179,7 +179,7 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY() {
         [&] {
             // A line skipped over is not played at all.
             if (skip) return WaitStart::kFinished;
-            if (!voice || !voice->Read(file.c_str())) {
+            if (!voice->Read(file.c_str())) {
                 ErrorSoundRead("VOICEPLAY", file.c_str(), kVoiceArchive);
                 return WaitStart::kFinished;
             }
@@ -187,15 +187,15 @@ void CDIBSnrBaseScreen::MoveCmdVOICEPLAY() {
             return wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
         },
         [&] {
-            if (skip && voice) voice->Stop(0);
-            return voice && voice->mPlaying;
+            if (skip) voice->Stop(0);
+            return voice->mPlaying.load();
         });
 }
 
 void CDIBSnrBaseScreen::MoveCmdVOICESTOP() {
     Trace("CDIBSnrBaseScreen::MoveCmdVOICESTOP");
     if (!CheckCount("VOICESTOP", 0, 0)) return;
-    if (CVoiceBuffer* voice = Voice()) voice->Stop(0);
+    Voice()->Stop(0);
     mStep = 0;
     NextFrame();
 }
@@ -204,8 +204,8 @@ void CDIBSnrBaseScreen::MoveCmdVOICEWAIT() {
     Trace("CDIBSnrBaseScreen::MoveCmdVOICEWAIT");
     if (!CheckCount("VOICEWAIT", 0, 0)) return;
     CVoiceBuffer* voice = Voice();
-    if (voice && WaitSkip(mSkipMode, mpSave)) voice->Stop(0);
-    if (voice && voice->mPlaying) {
+    if (WaitSkip(mSkipMode, mpSave)) voice->Stop(0);
+    if (voice->mPlaying) {
         Stay();
         return;
     }
@@ -224,8 +224,8 @@ void CDIBSnrBaseScreen::MoveCmdSEREAD() {
     if (!CheckRange("SEREAD", 1, slot, 0, kLastTable)) return;
     CSEBuffer* se = Effects();
     int32_t& handle = mpSave->mSEHandles[size_t(slot)];
-    if (handle > 0 && se) se->Free(handle);
-    handle = se ? se->Read(file.c_str()) : 0;
+    if (handle > 0) se->Free(handle);
+    handle = se->Read(file.c_str());
     if (handle == 0) ErrorSoundRead("SEREAD", file.c_str(), kSeArchive);
     mStep = 0;
     NextFrame();
@@ -238,8 +238,7 @@ void CDIBSnrBaseScreen::MoveCmdSEFREE() {
     int32_t slot;
     if (!ReadNum("SEFREE", p, 1, slot) || !CheckRange("SEFREE", 1, slot, 0, kLastTable)) return;
     int32_t& handle = mpSave->mSEHandles[size_t(slot)];
-    if (handle > 0)
-        if (CSEBuffer* se = Effects()) se->Free(handle);
+    if (handle > 0) Effects()->Free(handle);
     handle = 0;
     mStep = 0;
     NextFrame();
@@ -266,10 +265,10 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY() {
             if (skip) fade = 0;
             bool started = false;
             if (byName) {
-                mSEAutoHandle = se ? se->PlayAutoFree(file.c_str(), fade) : 0;
+                mSEAutoHandle = se->PlayAutoFree(file.c_str(), fade);
                 if (mSEAutoHandle == 0) ErrorSoundRead("SEPLAY", file.c_str(), kSeArchive);
                 started = mSEAutoHandle > 0;
-            } else if (se) {
+            } else {
                 started = se->Play(mpSave->mSEHandles[size_t(slot)], fade, loop != 0);
             }
             // Nothing started (an empty slot, a file that cannot be read): no wait.
@@ -277,8 +276,8 @@ void CDIBSnrBaseScreen::MoveCmdSEPLAY() {
         },
         [&] {
             const int32_t handle = byName ? mSEAutoHandle : mpSave->mSEHandles[size_t(slot)];
-            if (skip && se && handle > 0) se->SetSkipFade(handle);
-            return se && handle > 0 && se->GetFadeMode(handle) == 1;
+            if (skip && handle > 0) se->SetSkipFade(handle);
+            return handle > 0 && se->GetFadeMode(handle) == 1;
         });
 }
 
@@ -295,12 +294,12 @@ void CDIBSnrBaseScreen::MoveCmdSESTOP() {
     WaitCommand(
         [&] {
             if (skip) fade = 0;
-            if (se && handle > 0) se->Stop(handle, fade);
-            return wait != 0 && se ? WaitStart::kWait : WaitStart::kFinished;
+            if (handle > 0) se->Stop(handle, fade);
+            return wait != 0 ? WaitStart::kWait : WaitStart::kFinished;
         },
         [&] {
-            if (skip && se && handle > 0) se->SetSkipFade(handle);
-            return se && handle > 0 && se->IsPlay(handle);
+            if (skip && handle > 0) se->SetSkipFade(handle);
+            return handle > 0 && se->IsPlay(handle);
         });
 }
 
@@ -316,7 +315,7 @@ void CDIBSnrBaseScreen::MoveCmdSEWAIT() {
     const bool skip = WaitSkip(mSkipMode, mpSave);
     CSEBuffer* se = Effects();
     const int32_t handle = mpSave->mSEHandles[size_t(slot)];
-    const bool playing = se && handle > 0 && se->IsPlay(handle);
+    const bool playing = handle > 0 && se->IsPlay(handle);
     if (kind == 2) {
         if (!playing) {
             NextFrame();

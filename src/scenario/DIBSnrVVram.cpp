@@ -21,7 +21,7 @@ namespace {
 
 CDebugMonitor* Monitor() {
     CDebugMonitor* m = gpMainWindow->GetDebugMonitor();
-    return m && m->IsLoaded() ? m : nullptr;
+    return m->IsLoaded() ? m : nullptr;
 }
 
 int32_t FloatBits(float f) {
@@ -134,10 +134,8 @@ bool CDIBSnrVVram::IsOverlapActive() const {
 bool CDIBSnrVVram::SkipCondition(bool skip) const {
     Trace("CDIBSnrVVram::SkipCondition");
     if (skip) return true;
-    if (const CInput* input = gpMainWindow->GetInput())
-        if (input->CheckKeyTbl(keytbl::kEffectSkip)) return true;
-    const CSaveData* save = gpMainWindow->GetSaveData();
-    return save && save->mConfigEx.noneEffect;
+    if (gpMainWindow->GetInput()->CheckKeyTbl(keytbl::kEffectSkip)) return true;
+    return gpMainWindow->GetSaveData()->mConfigEx.noneEffect != 0;
 }
 
 void CDIBSnrVVram::Compose(int set) {
@@ -186,12 +184,10 @@ void CDIBSnrVVram::Move(bool skip) {
             mPageStale[size_t(mShownSet ^ 1)] = true;
             for (int i = 0; i < kLayerCount; ++i) SendToDebug_LayerInfo(1, i);
         }
-        if (back) {
-            const plat::Rect r = mpOverlap->ChangedBounds();
-            if (r.right > r.left && r.bottom > r.top) {
-                DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
-                back->AddDirtyRect(d);
-            }
+        const plat::Rect r = mpOverlap->ChangedBounds();
+        if (r.right > r.left && r.bottom > r.top) {
+            DirtyRect d {r.left, r.top, r.right - 1, r.bottom - 1};
+            back->AddDirtyRect(d);
         }
     } else {
         // A screen action redraws the whole picture every frame (Draw), so
@@ -199,7 +195,7 @@ void CDIBSnrVVram::Move(bool skip) {
         // redrawn everywhere too.
         bool update = dirty[size_t(mShownSet)];
         if (!update && mScreenAction && GetAction(mScreenAction)) update = true;
-        if (update && back) back->AddDirtyAll();
+        if (update) back->AddDirtyAll();
     }
     // Movies shown by several layers advanced once; the next frame moves them again.
     for (int i = 0; i < kSetCount * kLayerCount; ++i)
@@ -213,7 +209,7 @@ void CDIBSnrVVram::Draw(CDIBImage* dest) {
         // Into the back buffer only the dirty rectangles are redrawn; any
         // other picture gets the whole frame.
         const CBackBuffer* back = gpMainWindow->GetBackBuffer();
-        const bool intoBack = back && back->GetImage() == dest;
+        const bool intoBack = back->GetImage() == dest;
         mpOverlap->Draw(dest, intoBack ? back->GetDirtyList() : nullptr);
         return;
     }
@@ -229,8 +225,7 @@ void CDIBSnrVVram::Draw(CDIBImage* dest) {
         action->Draw(r);
         return;
     }
-    const CBackBuffer* back = gpMainWindow->GetBackBuffer();
-    const std::vector<plat::Rect>* list = back ? back->GetDirtyList() : nullptr;
+    const std::vector<plat::Rect>* list = gpMainWindow->GetBackBuffer()->GetDirtyList();
     if (list) {
         // The back buffer's list holds exclusive right and bottom edges.
         for (const plat::Rect& r : *list)
@@ -310,6 +305,6 @@ const uint8_t* CDIBSnrVVram::Load(std::span<const uint8_t> src) {
     mScreenAction = screenAction >= 1 && screenAction <= kActionCount ? screenAction : 0;
     Compose(0);
     Compose(1);
-    if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll();
+    gpMainWindow->GetBackBuffer()->AddDirtyAll();
     return p;
 }

@@ -28,12 +28,12 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
     const bool base = CDIBBaseScreen::Initialize();
     mRecord = record;
     mRecord.bgName.back() = 0;
-    CSaveData* save = gpMainWindow->GetSaveData();
-    if (!base || mRecord.count <= 0 || mRecord.count > SelectRecord::kItemMax || !save || mRecord.valNo < 0 ||
+    if (!base || mRecord.count <= 0 || mRecord.count > SelectRecord::kItemMax || mRecord.valNo < 0 ||
         mRecord.valNo >= CSaveData::kValueCount) {
         gpMainWindow->ErrorETC("CDIBSelectScreen", "CDIBBaseScreen::Initialize()");
         return false;
     }
+    const CSaveData* save = gpMainWindow->GetSaveData();
     mKeyOrder.clear();
     for (int i = 0; i < mRecord.count; ++i) {
         const int32_t itemNo = mRecord.items[size_t(i)];
@@ -75,8 +75,7 @@ bool CDIBSelectScreen::Initialize(const SelectRecord& record) {
         }
     }
     if (mRecord.bgName[0]) {
-        CSpriteCache* cache = gpMainWindow->GetSpriteCache();
-        mpSelImage = cache ? cache->Read(mRecord.bgName.data()) : nullptr;
+        mpSelImage = gpMainWindow->GetSpriteCache()->Read(mRecord.bgName.data());
         if (!mpSelImage) {
             gpMainWindow->ErrorRead("CDIBSelectScreen", mRecord.bgName.data());
             return false;
@@ -101,7 +100,7 @@ void CDIBSelectScreen::Release() {
     Trace("CDIBSelectScreen::Release");
     CDIBBaseScreen::Release();
     if (mpSelImage) {
-        if (CSpriteCache* cache = gpMainWindow->GetSpriteCache()) cache->Free(mpSelImage);
+        gpMainWindow->GetSpriteCache()->Free(mpSelImage);
         mpSelImage = nullptr;
     }
 }
@@ -112,7 +111,7 @@ void CDIBSelectScreen::Move() {
     gpMainWindow->ChangeCursor(0);
     if (mClosed) return;
     const CInput* in = gpMainWindow->GetInput();
-    if (in && in->CheckKeyTbl(keytbl::kCancel)) {
+    if (in->CheckKeyTbl(keytbl::kCancel)) {
         OnClose(-1);
         return;
     }

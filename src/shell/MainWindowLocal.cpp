@@ -18,7 +18,6 @@
 #include "resource/FileJoin.h"
 #include "resource/SpriteCache.h"
 #include "save/SaveData.h"
-#include "game/BGMRootFlowMusic.h"
 #include "game/BackBuffer.h"
 #include "game/Input.h"
 #include "game/RootFlow.h"
@@ -287,7 +286,6 @@ void CMainWindowLocal::OnDestroy() {
     mpVideoPlayer.reset();
     mpMesVoice.reset();
     mpVoiceBuffer.reset();
-    mpFlowMusic.reset();
     mpBGMBuffer.reset();
     for (int32_t& h : mSysSE) {
         if (h && mpSEBuffer) mpSEBuffer->Free(h);

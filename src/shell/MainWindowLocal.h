@@ -25,7 +25,6 @@ class CSEBuffer;
 class CBGMBuffer;
 class CVoiceBuffer;
 class CVideoPlayer;
-class CBGMRootFlowMusic;
 class MesVoice;
 class CFileJoin;
 class CInput;
@@ -158,7 +157,6 @@ private:
     std::unique_ptr<CVoiceBuffer> mpVoiceBuffer;
     std::unique_ptr<CVideoPlayer> mpVideoPlayer;
     std::unique_ptr<MesVoice> mpMesVoice;  // message lines' voices over mpVoiceBuffer
-    std::unique_ptr<CBGMRootFlowMusic> mpFlowMusic;  // the flow's music steps over mpBGMBuffer
     // The "AltAndEnter" setting (Alt+Enter toggles full screen); on until the
     // save data supplies the player's choice.
     std::unique_ptr<CRootFlow> mpRootFlow;

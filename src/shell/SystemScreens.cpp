@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "game/BGMRootFlowMusic.h"
 #include "game/Flow.h"
 #include "game/RootFlow.h"
 #include "message/MesWndLayout.h"
@@ -78,10 +77,6 @@ std::vector<ScreenRow> SystemScreenRows() {
 bool CMainWindowLocal::StartGame() {
     Trace("CMainWindow::StartGame");
     mpRootFlow = std::make_unique<CRootFlow>();
-    if (mpBGMBuffer) {
-        mpFlowMusic = std::make_unique<CBGMRootFlowMusic>(mpBGMBuffer.get());
-        mpRootFlow->SetMusic(mpFlowMusic.get());
-    }
     bool ok = mpRootFlow->Initialize();
     std::unique_ptr<CDIBBaseScreen> screen;
     if (ok && !mRunOptions.startScenario.empty())

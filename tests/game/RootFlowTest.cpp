@@ -16,6 +16,8 @@
 #include "image/DIBImage.h"
 #include "save/SaveData.h"
 #include "shell/MainWindow.h"
+#include "sound/BGMBuffer.h"
+#include "sound/SoundTestUtil.h"
 #include "support/Engine.h"
 
 namespace {
@@ -48,49 +50,6 @@ private:
     std::string mName;
 };
 
-// A music player on the flow's own clock: fades take their time in Advance.
-class FakeMusic : public RootFlowMusic {
-public:
-    void Cache(const char* name) override { calls.push_back(std::string("Cache ") + name); }
-    void Stop(int32_t fadeOut) override {
-        calls.push_back("Stop " + std::to_string(fadeOut));
-        if (playing.empty()) return;
-        fadeLeft = fadeOut;
-        fadingOut = true;
-        if (fadeLeft <= 0) FinishFade();
-    }
-    bool Read(const char* name) override {
-        calls.push_back(std::string("Read ") + name);
-        loaded = name;
-        return readable.count(name) != 0;
-    }
-    void Play(int32_t fadeIn, bool loop) override {
-        calls.push_back("Play " + std::to_string(fadeIn));
-        playing = loaded;
-        fadeLeft = fadeIn;
-        fadingOut = false;
-    }
-    bool CheckPlaying(const char* name) override { return playing == name; }
-    bool IsPlaying() override { return !playing.empty(); }
-    bool IsFading() override { return fadeLeft > 0; }
-    void FinishFade() override {
-        if (fadeLeft > 0) calls.push_back("FinishFade");
-        fadeLeft = 0;
-        if (fadingOut) playing.clear();
-        fadingOut = false;
-    }
-    void Advance(int32_t ms) {
-        if (fadeLeft <= 0) return;
-        fadeLeft = std::max(0, fadeLeft - ms);
-        if (fadeLeft == 0) FinishFade();
-    }
-    std::vector<std::string> calls;
-    std::set<std::string> readable;
-    std::string playing, loaded;
-    int32_t fadeLeft = 0;
-    bool fadingOut = false;
-};
-
 EffectParam Effect(int32_t kind, int32_t time) {
     EffectParam p;
     p.SetKind(kind);
@@ -102,7 +61,7 @@ class RootFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testutil::MakeEmptyGame(mDir.Path());
-        ASSERT_TRUE(mWindow.Create(mDir.Path()));
+        ASSERT_TRUE(mWindow.Create(mDir.Path(), mRun));
         plat::Sleep(CInput::kDeadTime);  // input is live from here on
         ASSERT_TRUE(mFlow.Initialize());
         mTarget.Create(800, 600);
@@ -115,7 +74,7 @@ protected:
     void Frame() {
         plat::Sleep(30);
         gpMainWindow->GetInput()->Poll();
-        mMusic.Advance(30);
+        gpMainWindow->GetBGMBuffer()->Move(30);
         mFlow.Move();
         mFlow.Draw(&mTarget);
     }
@@ -138,11 +97,31 @@ protected:
 
     gametest::PlatformScope mPlatform;
     testutil::TempDir mDir;
+    RunOptions mRun = support::StoryRun();
     support::MainWindowScope mWindow;
     CRootFlow mFlow;
-    FakeMusic mMusic;
     CDIBImage mTarget;
     Log mLog;
+};
+
+// The flow with the main window's music player on a sound device (a WAV
+// sink), three ten-second pieces in its BGM archive.
+class RootFlowMusicTest : public RootFlowTest {
+protected:
+    void SetUp() override {
+        mRun.audioOut = mDir / "out.wav";
+        RootFlowTest::SetUp();
+        ASSERT_TRUE(gpMainWindow->HasSoundDevice());
+        for (const char* piece : {"OLD", "NEW", "SAME"})
+            testutil::WriteFile(mDir / (std::string("BGM/") + piece + ".OGG"),
+                                testutil::ReadFile(soundtest::SoundFolder() + "BGM/LONG.OGG"));
+    }
+    CBGMBuffer* Music() const { return gpMainWindow->GetBGMBuffer(); }
+    bool Plays(const char* name) const { return Music()->mPlaying && Music()->mName == name; }
+    void Start(const char* name) {
+        ASSERT_TRUE(Music()->Read(name));
+        ASSERT_TRUE(Music()->Play(0, true));
+    }
 };
 
 }  // namespace
@@ -332,10 +311,8 @@ TEST_F(RootFlowTest, AFullStackDeletesInsteadOfOverflowing) {
     EXPECT_EQ(std::count(mLog.begin(), mLog.end(), "S:deleted"), 2);
 }
 
-TEST_F(RootFlowTest, MusicChangeHoldsTheCompletionUntilTheNewMusicPlays) {
-    mFlow.SetMusic(&mMusic);
-    mMusic.playing = "OLD";
-    mMusic.readable = {"NEW"};
+TEST_F(RootFlowMusicTest, MusicChangeHoldsTheCompletionUntilTheNewMusicPlays) {
+    Start("OLD");
     Show(new ProbeScreen(mLog, "A", 0xFF404040u), false);
     BGMChange bgm;
     bgm.SetName("NEW");
@@ -345,31 +322,34 @@ TEST_F(RootFlowTest, MusicChangeHoldsTheCompletionUntilTheNewMusicPlays) {
     const EffectParam fade = Effect(2, 300);
     auto* b = new ProbeScreen(mLog, "B", 0xFF00FF00u);
     ASSERT_TRUE(mFlow.ChangeScreen(&fade, nullptr, &bgm, b, false));
-    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache NEW"}));
-    int transitionEnd = -1, oldGone = -1, newPlaying = -1, completed = -1;
+    int transitionEnd = -1, fadingOut = -1, oldGone = -1, newPlaying = -1, completed = -1;
+    bool fadedIn = false;
     for (int n = 1; n <= 100 && completed < 0; ++n) {
         Frame();
         if (transitionEnd < 0 && !mFlow.GetOverlap()->IsActive()) transitionEnd = n;
-        if (oldGone < 0 && mMusic.playing != "OLD") oldGone = n;
-        if (newPlaying < 0 && mMusic.playing == "NEW") newPlaying = n;
+        if (fadingOut < 0 && Plays("OLD") && Music()->mFadeMode == 2) fadingOut = n;
+        if (oldGone < 0 && !Plays("OLD")) oldGone = n;
+        if (newPlaying < 0 && Plays("NEW")) newPlaying = n;
+        if (newPlaying > 0 && Music()->mFadeMode == 1) fadedIn = true;
         if (!mFlow.IsChanging()) completed = n;
         if (transitionEnd > 0 && completed < 0) {
             EXPECT_EQ(Pixel(), 0xFF00FF00u) << n;  // frozen on the end picture
         }
     }
     EXPECT_EQ(transitionEnd, 11);  // 300 ms in 10 moves (the last shows the end), the 11th ends it
+    EXPECT_GT(fadingOut, 0) << "the old music fades out";
     EXPECT_GT(oldGone, transitionEnd);  // 500 ms of fade-out from frame 2
     EXPECT_GT(newPlaying, oldGone);
+    EXPECT_TRUE(fadedIn) << "the new music fades in";
     EXPECT_GT(completed, newPlaying);
     EXPECT_EQ(mFlow.GetCurrentScreen(), b);
-    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache NEW", "Stop 500", "Read NEW", "Play 500"}));
+    EXPECT_TRUE(Plays("NEW"));
     EXPECT_FALSE(mFlow.IsBGMChange());
 }
 
-TEST_F(RootFlowTest, MusicAlreadyPlayingIsKeptAndSkipCutsTheWait) {
-    mFlow.SetMusic(&mMusic);
-    mMusic.playing = "SAME";
-    mMusic.readable = {"SAME"};
+TEST_F(RootFlowMusicTest, MusicAlreadyPlayingIsKeptAndSkipCutsTheWait) {
+    Start("SAME");
+    const plat::SoundBuffer* playing = Music()->GetBuffer();
     Show(new ProbeScreen(mLog, "A"), false);
     BGMChange bgm;
     bgm.SetName("SAME");
@@ -380,15 +360,22 @@ TEST_F(RootFlowTest, MusicAlreadyPlayingIsKeptAndSkipCutsTheWait) {
     Frame();
     plat::SetKeyState(plat::VK_LBUTTON, true);
     plat::SetCursorPos(100, 100);
-    const int frames = FramesToComplete();
+    bool faded = false;
+    int frames = -1;
+    for (int n = 1; n <= 200 && frames < 0; ++n) {
+        Frame();
+        faded = faded || Music()->mFadeMode != 0 || !Plays("SAME");
+        if (!mFlow.IsChanging()) frames = n;
+    }
     plat::SetKeyState(plat::VK_LBUTTON, false);
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 8);  // neither the 3 s transition nor the 5 s wait ran out
-    EXPECT_EQ(mMusic.calls, (std::vector<std::string>{"Cache SAME"}));  // not restarted, not faded
-    EXPECT_EQ(mMusic.playing, "SAME");
+    EXPECT_FALSE(faded) << "the music was stopped or faded";
+    EXPECT_TRUE(Plays("SAME"));
+    EXPECT_EQ(Music()->GetBuffer(), playing) << "the music was read and started again";
 }
 
-TEST_F(RootFlowTest, WithoutAMusicPlayerEveryMusicChangeCompletes) {
+TEST_F(RootFlowTest, WithoutASoundDeviceEveryMusicChangeCompletes) {
     Show(new ProbeScreen(mLog, "A"), false);
     for (int32_t flags : {0, 1, 2, 3, 4, 5, 7}) {
         BGMChange bgm;

@@ -141,6 +141,13 @@ TEST(LayeringTest, ProcessServicesOnlyInPlatformAndApp) {
     EXPECT_TRUE(found.empty()) << Report(found);
 }
 
+TEST(LayeringTest, NoCodeGuardsTheDoorsResults) {
+    std::vector<std::string> found;
+    for (const SourceFile& f : Sources())
+        for (std::string& v : layers::CheckDoorResultGuards(f.path, f.text)) found.push_back(std::move(v));
+    EXPECT_TRUE(found.empty()) << Report(found);
+}
+
 TEST(LayeringTest, MethodsBeginWithTheirTraceLine) {
     std::vector<std::string> found;
     for (const SourceFile& f : Sources()) {

@@ -1,6 +1,7 @@
 #include "layers/SourceRules.h"
 
 #include <algorithm>
+#include <regex>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -537,6 +538,54 @@ std::vector<std::string> CheckProcessCalls(const std::string& path, const std::s
                               "() outside src/platform/ and src/app/ (use the platform layer)");
         }
         i = e;
+    }
+    return out;
+}
+
+// ---- door results ------------------------------------------------------------------
+
+std::vector<std::string> CheckDoorResultGuards(const std::string& path, const std::string& text) {
+    std::vector<std::string> out;
+    if (FolderOf(path) == "platform") return out;
+    const std::string code = BlankDirectives(Blank(text, true));
+    // The getters of engine-wide objects; each answers with an object.
+    static const std::string kGetters =
+        "GetFileJoin|GetBackBuffer|GetInput|GetSpriteCache|GetSaveData|GetSEBuffer|GetBGMBuffer|GetVoiceBuffer|"
+        "GetVideoPlayer|GetMesVoice|GetRootFlow|GetDebugMonitor|GetScreenTable";
+    std::string call = "gpMainWindow\\s*->\\s*(?:" + kGetters + ")\\s*\\([^()]*\\)";
+    // File-local wrappers: `Name() { return door; }`.
+    const std::regex wrapper("(\\w+)\\s*\\(\\s*\\)\\s*(?:const\\s*)?\\{\\s*return\\s+" + call + "\\s*;\\s*\\}");
+    std::string names;
+    for (std::sregex_iterator it(code.begin(), code.end(), wrapper), end; it != end; ++it)
+        names += "|\\b" + (*it)[1].str() + "\\s*\\(\\s*\\)";
+    call = "(?:" + call + names + ")";
+    const std::string notMember = "(?!\\s*(?:->|\\.|\\[|\\())";
+    const std::string test = "(?:&&|\\|\\||\\?|[!=]=\\s*nullptr)";
+    auto report = [&](size_t at, const std::string& what) {
+        out.push_back(Where(path, LineOf(code, at)) + what + " (the main window's getters never return null)");
+    };
+    // On the call itself.
+    const std::regex direct("!\\s*" + call + notMember + "|" + call + "\\s*" + test + "|(?:if|while)\\s*\\(\\s*" + call +
+                            "\\s*\\)|if\\s*\\(\\s*(?:const\\s+)?[\\w:]+\\s*[*&]\\s*\\w+\\s*=\\s*" + call + "\\s*\\)");
+    for (std::sregex_iterator it(code.begin(), code.end(), direct), end; it != end; ++it)
+        report(size_t(it->position()), "tests a door result");
+    // Locals initialised from a door result, tested within their block.
+    const std::regex local("[\\w:>]\\s*[*&]?\\s*\\b(\\w+)\\s*=\\s*" + call + "\\s*;");
+    for (std::sregex_iterator it(code.begin(), code.end(), local), end; it != end; ++it) {
+        const std::string var = (*it)[1].str();
+        const size_t from = size_t(it->position() + it->length());
+        // The end of the enclosing block.
+        int depth = 0;
+        size_t to = from;
+        for (; to < code.size(); ++to) {
+            if (code[to] == '{') ++depth;
+            else if (code[to] == '}' && --depth < 0) break;
+        }
+        const std::regex use("!\\s*\\b" + var + "\\b" + notMember + "|\\b" + var + "\\s*" + test +
+                             "|(?:if|while)\\s*\\(\\s*" + var + "\\s*\\)");
+        const std::string body = code.substr(from, to - from);
+        for (std::sregex_iterator u(body.begin(), body.end(), use), e2; u != e2; ++u)
+            report(from + size_t(u->position()), "tests " + var + ", a door result");
     }
     return out;
 }

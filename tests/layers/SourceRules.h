@@ -2,7 +2,8 @@
 // Rules the engine's sources keep, checked on their text: layers only include
 // downward, only platform/ sees operating-system and platform-library headers,
 // only platform/ and app/ touch the process (clock, randomness, environment,
-// standard streams, exit), and every method starts with its trace line.
+// standard streams, exit), every method starts with its trace line, and no
+// code guards the results of the main window's door.
 //
 // The checks work on one file's text at a time. Comments and literals are
 // blanked first (same length, same line breaks), so offsets and line numbers
@@ -40,6 +41,12 @@ std::vector<Include> FindIncludes(const std::string& text);
 std::vector<std::string> CheckIncludes(const LayerMap& layers, const std::string& path, const std::string& text);
 std::vector<std::string> CheckSystemHeaders(const std::string& path, const std::string& text);
 std::vector<std::string> CheckProcessCalls(const std::string& path, const std::string& text);
+// A test of a main-window object getter's result as if it could be null: the
+// door's getters never return null. Found on the call itself (`!door`,
+// `door &&`, `door ? ...`, `if (T* p = door)`), through a file-local wrapper
+// whose body is `return door;`, and on a local variable initialised from it
+// within its block.
+std::vector<std::string> CheckDoorResultGuards(const std::string& path, const std::string& text);
 // A function definition that does not begin with its trace line.
 struct TraceMiss {
     int line = 0;

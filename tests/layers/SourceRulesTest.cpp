@@ -125,6 +125,34 @@ TEST(SourceRulesTest, ProcessCallsOutsidePlatformAreFound) {
         EXPECT_EQ(layers::CheckProcessCalls(c.path, c.text).size(), c.found) << c.path << ": " << c.text;
 }
 
+TEST(SourceRulesTest, GuardsOnTheDoorsResultsAreFound) {
+    struct Case {
+        const char* text;
+        size_t found;
+    };
+    const Case cases[] = {
+        {"void F() { if (!gpMainWindow->GetRootFlow()) return; }", 1},
+        {"void F() { if (gpMainWindow->GetInput() && x) G(); }", 1},
+        {"void F() { auto* c = gpMainWindow->GetSpriteCache() ? 1 : 0; }", 1},
+        {"void F() { if (CBackBuffer* back = gpMainWindow->GetBackBuffer()) back->AddDirtyAll(); }", 1},
+        {"void F() { CSpriteCache* cache = gpMainWindow->GetSpriteCache();\n if (!cache) return; }", 1},
+        {"void F() { const CInput* in = gpMainWindow->GetInput(); return in && in->Check(); }", 1},
+        {"void F() { CFileJoin* j = gpMainWindow->GetFileJoin(1); if (j == nullptr) return; }", 1},
+        {"CBGMBuffer* Music() { return gpMainWindow->GetBGMBuffer(); }\nvoid F() { if (Music()) G(); }", 1},
+        {"CBGMBuffer* Music() { return gpMainWindow->GetBGMBuffer(); }\nvoid F() { CBGMBuffer* b = Music(); if (b) G(); }", 1},
+        // Results used, not tested; tests of what they answer; other variables of the same name.
+        {"void F() { gpMainWindow->GetBackBuffer()->AddDirtyAll(); }", 0},
+        {"void F() { if (!gpMainWindow->GetSaveData()->SaveGame(0)) Tell(); }", 0},
+        {"void F() { CDebugMonitor* m = gpMainWindow->GetDebugMonitor(); return m->IsLoaded() ? m : nullptr; }", 0},
+        {"void F() { CInput* in = gpMainWindow->GetInput(); }\nvoid G(const CInput* in) { if (!in) return; }", 0},
+        {"void F() { if (!gpMainWindow->IsFullScreen()) G(); }", 0},
+        {"void F() { // if (!gpMainWindow->GetInput())\n}", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layers::CheckDoorResultGuards("game/A.cpp", c.text).size(), c.found) << c.text;
+    EXPECT_TRUE(layers::CheckDoorResultGuards("platform/A.cpp", "void F() { if (!gpMainWindow->GetInput()) G(); }").empty());
+}
+
 TEST(SourceRulesTest, DefinitionsWithoutTheirTraceLineAreFound) {
     struct Case {
         const char* text;

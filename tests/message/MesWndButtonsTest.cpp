@@ -85,9 +85,9 @@ protected:
 
 TEST_F(MesWndButtonsTest, QuickLoadOfASlotThatWentBadIsToldAndTheStoryStays) {
     Push(CDIBMesWnd::kQSaveBtn);
-    ASSERT_TRUE(testutil::Exists(CSaveData::GetSlotPath(0)));
+    ASSERT_TRUE(testutil::Exists(gpMainWindow->GetSaveData()->GetSlotPath(0)));
     ASSERT_TRUE(mScreen->GetMesWnd()->GetCtrl(CDIBMesWnd::kQLoadBtn)->IsEnable());
-    std::filesystem::resize_file(CSaveData::GetSlotPath(0), 3000);
+    std::filesystem::resize_file(gpMainWindow->GetSaveData()->GetSlotPath(0), 3000);
     Push(CDIBMesWnd::kQLoadBtn);
     ASSERT_FALSE(Errors().empty());
     EXPECT_NE(Errors().back().find(CDIBSaveLoadScreen::kLoadFailed), std::string::npos);
@@ -99,7 +99,7 @@ TEST_F(MesWndButtonsTest, QuickLoadOfASlotThatWentBadIsToldAndTheStoryStays) {
 
 TEST_F(MesWndButtonsTest, AFailedQuickSaveIsToldAndKeepsTheOldFile) {
     Push(CDIBMesWnd::kQSaveBtn);
-    const std::string before = testutil::ReadFile(CSaveData::GetSlotPath(0));
+    const std::string before = testutil::ReadFile(gpMainWindow->GetSaveData()->GetSlotPath(0));
     mSave->mValues[0] = 77;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -114,7 +114,7 @@ TEST_F(MesWndButtonsTest, AFailedQuickSaveIsToldAndKeepsTheOldFile) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(testutil::ReadFile(CSaveData::GetSlotPath(0)), before);
+    EXPECT_EQ(testutil::ReadFile(gpMainWindow->GetSaveData()->GetSlotPath(0)), before);
 }
 
 TEST_F(MesWndButtonsTest, TitleAndExitAskTheirQuestionAndNoComesBack) {

@@ -41,45 +41,6 @@ void Fill(CSaveData& s, int seed) {
     for (int i = 0; i < s.mSceneSize; ++i) s.GetSceneData()[i] = uint8_t(i * 31 + seed);
 }
 
-// Records what the load asked of the sound players.
-struct SoundLog {
-    std::string bgm;
-    bool bgmPlaying = false, bgmLoop = false;
-    std::vector<int32_t> freed;
-    std::vector<std::string> read;
-    std::vector<std::pair<int32_t, bool>> played;
-    int voiceStops = 0;
-};
-
-SaveSoundHooks MakeHooks(SoundLog& log) {
-    SaveSoundHooks h;
-    h.getBGM = [](std::array<char, 64>& name, bool& playing, bool& loop) {
-        std::strcpy(name.data(), "BGM01");
-        playing = true;
-        loop = true;
-    };
-    h.restoreBGM = [&log](const char* name, bool playing, bool loop) {
-        log.bgm = name;
-        log.bgmPlaying = playing;
-        log.bgmLoop = loop;
-    };
-    // Handle h plays "se<h>"; odd handles play, handles above 10 loop.
-    h.getSE = [](int32_t handle, std::array<char, 32>& name, bool& playing, bool& loop) {
-        std::snprintf(name.data(), name.size(), "se%d", handle);
-        playing = handle % 2 == 1;
-        loop = handle > 10;
-        return true;
-    };
-    h.freeSE = [&log](int32_t handle) { log.freed.push_back(handle); };
-    h.readSE = [&log](const char* name) {
-        log.read.push_back(name);
-        return int32_t(100 + log.read.size());
-    };
-    h.playSE = [&log](int32_t handle, bool loop) { log.played.push_back({handle, loop}); };
-    h.stopVoice = [&log] { ++log.voiceStops; };
-    return h;
-}
-
 }  // namespace
 
 TEST_F(SaveTest, FreshInstallationHasNoSlotsAndDefaultSettings) {
@@ -107,11 +68,7 @@ TEST_F(SaveTest, FreshInstallationHasNoSlotsAndDefaultSettings) {
 TEST_F(SaveTest, GameFileLayout) {
     CSaveData s;
     ASSERT_TRUE(s.Initialize());
-    SoundLog log;
-    s.SetSoundHooks(MakeHooks(log));
     Fill(s, 1);
-    s.mSEHandles[0] = 3;
-    s.mSEHandles[255] = 12;
     CSpriteCache cache;
     cache.Initialize(nullptr);
     s.SetSpriteCache(&cache);
@@ -141,16 +98,10 @@ TEST_F(SaveTest, GameFileLayout) {
     EXPECT_EQ(Field(f, 20752 + P + 64 * 5, 64), "PIC05");
     EXPECT_EQ(Field(f, 20752 + P + 64 * 4, 64), "");
     EXPECT_EQ(Field(f, 37136 + P + 64 * 2, 64), "bgm2");
-    EXPECT_EQ(Field(f, 53520 + P, 64), "BGM01");
-    EXPECT_EQ(f[53584 + P], 1);
-    EXPECT_EQ(f[53585 + P], 1);
-    EXPECT_EQ(Field(f, 53586 + P, 32), "se3");
-    EXPECT_EQ(f[53586 + P + 32], 1);  // handle 3 plays
-    EXPECT_EQ(f[53586 + P + 33], 0);
-    EXPECT_EQ(Field(f, 53586 + P + 34 * 255, 32), "se12");
-    EXPECT_EQ(f[53586 + P + 34 * 255 + 32], 0);
-    EXPECT_EQ(f[53586 + P + 34 * 255 + 33], 1);
-    for (size_t i = 34; i < 34 * 255; ++i) ASSERT_EQ(f[53586 + P + i], 0) << "record byte " << i;
+    // Nothing plays: the music and effect records are empty (their layout
+    // with the players' state is in SaveSoundTest).
+    EXPECT_EQ(Field(f, 53520 + P, 64), "");
+    for (size_t i = 0; i < 34 * 256; ++i) ASSERT_EQ(f[53586 + P + i], 0) << "record byte " << i;
     EXPECT_EQ(Field(f, 62290 + P + 64 * 9, 64), "v_9");
     EXPECT_EQ(byteio::U32(&f[32 + L]), S);
     std::vector<uint8_t> scene(f.begin() + long(36 + L), f.end());
@@ -170,24 +121,17 @@ TEST_F(SaveTest, SaveThenLoadGivesEverythingBack) {
     CDIBSprite* raw = sprite.get();
     ASSERT_TRUE(cache.AddSprite(sprite));
 
-    SoundLog saveLog;
     CSaveData a;
     ASSERT_TRUE(a.Initialize());
     a.SetSpriteCache(&cache);
-    a.SetSoundHooks(MakeHooks(saveLog));
     Fill(a, 2);
-    a.mSEHandles[4] = 9;
-    a.mSEHandles[6] = 12;
     ASSERT_TRUE(a.SetImage(200, raw));
     ASSERT_TRUE(a.SaveGame(12));
 
-    SoundLog loadLog;
     CSaveData b;
     ASSERT_TRUE(b.Initialize());
     b.SetSpriteCache(&cache);
-    b.SetSoundHooks(MakeHooks(loadLog));
     Fill(b, 5);
-    b.mSEHandles[0] = 40;
     const auto globals = std::vector<int32_t>(b.mValues.begin() + 1000, b.mValues.end());
     ASSERT_TRUE(b.LoadGame(12));
 
@@ -206,19 +150,6 @@ TEST_F(SaveTest, SaveThenLoadGivesEverythingBack) {
     EXPECT_EQ(b.GetImage(200), raw);
     EXPECT_EQ(b.GetImage(0), nullptr);
     EXPECT_EQ(cache.GetRefCount(raw), 2);
-
-    // Sound: music restored, the old effect freed, saved effects read and
-    // the playing one started with its loop flag, the voice stopped.
-    EXPECT_EQ(loadLog.bgm, "BGM01");
-    EXPECT_TRUE(loadLog.bgmPlaying && loadLog.bgmLoop);
-    EXPECT_EQ(loadLog.freed, std::vector<int32_t>({40}));
-    EXPECT_EQ(loadLog.read, std::vector<std::string>({"se9", "se12"}));
-    EXPECT_EQ(b.mSEHandles[4], 101);
-    EXPECT_EQ(b.mSEHandles[6], 102);
-    EXPECT_EQ(b.mSEHandles[0], 0);
-    ASSERT_EQ(loadLog.played.size(), 1u);
-    EXPECT_EQ(loadLog.played[0], std::make_pair(int32_t(101), false));
-    EXPECT_EQ(loadLog.voiceStops, 1);
 
     a.SetImage(200, nullptr);
     b.SetImage(200, nullptr);

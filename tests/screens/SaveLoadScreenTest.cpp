@@ -221,7 +221,7 @@ TEST_F(SaveLoadScreenTest, ASaveRefreshesItsCaptionAtOnceAndNoKeepsTheSlot) {
     ASSERT_TRUE(mSave->CreateSaveSum(nullptr));
     ChooseAndAnswer(s, 2, false);
     EXPECT_EQ(mFlow->GetCurrentScreen(), s);
-    EXPECT_FALSE(testutil::Exists(CSaveData::GetSlotPath(2)));
+    EXPECT_FALSE(testutil::Exists(gpMainWindow->GetSaveData()->GetSlotPath(2)));
     ChooseAndAnswer(s, 2, true);
     EXPECT_EQ(mFlow->GetCurrentScreen(), s);
     char title[64];
@@ -233,7 +233,7 @@ TEST_F(SaveLoadScreenTest, ASaveRefreshesItsCaptionAtOnceAndNoKeepsTheSlot) {
 
 TEST_F(SaveLoadScreenTest, AFailedSaveIsToldAndKeepsTheOldFile) {
     SaveSlot(3, "old", 0xFF808080);
-    const std::string before = testutil::ReadFile(CSaveData::GetSlotPath(3));
+    const std::string before = testutil::ReadFile(gpMainWindow->GetSaveData()->GetSlotPath(3));
     CDIBSaveLoadScreen* s = Open(true);
     mSave->SetSubTitle("new");
     const int code = RunWithWriteFailure([&] {
@@ -244,7 +244,7 @@ TEST_F(SaveLoadScreenTest, AFailedSaveIsToldAndKeepsTheOldFile) {
         return told && mFlow->GetCurrentScreen() == s && !gpMainWindow->IsForceClose();
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(testutil::ReadFile(CSaveData::GetSlotPath(3)), before);
+    EXPECT_EQ(testutil::ReadFile(gpMainWindow->GetSaveData()->GetSlotPath(3)), before);
 }
 
 TEST_F(SaveLoadScreenTest, ASlotThatWentBadBeforeTheAnswerIsNotLoaded) {
@@ -252,7 +252,7 @@ TEST_F(SaveLoadScreenTest, ASlotThatWentBadBeforeTheAnswerIsNotLoaded) {
     CDIBSaveLoadScreen* s = Open(false);
     ASSERT_TRUE(Enabled(s, 7));
     // Cut short after the captions were drawn.
-    std::filesystem::resize_file(CSaveData::GetSlotPath(1), 1000);
+    std::filesystem::resize_file(gpMainWindow->GetSaveData()->GetSlotPath(1), 1000);
     ChooseAndAnswer(s, 1, true);
     EXPECT_EQ(mFlow->GetCurrentScreen(), s);
     ASSERT_FALSE(Errors().empty());
