@@ -22,9 +22,11 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-bool File::Open(const std::string& path, Mode mode) {
+bool File::Open(const std::string& path, Mode mode, Link link) {
     Close();
-    int flags = O_CLOEXEC;
+    // Non-blocking for the open only: a FIFO (or a device) must not hold
+    // the game up before it is seen to be no regular file.
+    int flags = O_CLOEXEC | O_NONBLOCK | (link == Link::Refuse ? O_NOFOLLOW : 0);
     switch (mode) {
         case Mode::Read: flags |= O_RDONLY; break;
         case Mode::ReadWrite: flags |= O_RDWR; break;
@@ -34,7 +36,9 @@ bool File::Open(const std::string& path, Mode mode) {
     mFd = ::open(path.c_str(), flags, 0644);
     if (mFd < 0) return false;
     struct stat st {};
-    if (fstat(mFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int status = ::fcntl(mFd, F_GETFL);
+    if (fstat(mFd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 ||
+        ::fcntl(mFd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         Close();
         return false;
     }
@@ -72,7 +76,9 @@ size_t File::Write(const void* buffer, size_t count) {
     return done;
 }
 
-int RawCreate(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); }
+int RawCreate(const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+}
 
 void RawWrite(int fd, const void* data, size_t size) {
     auto* p = static_cast<const uint8_t*>(data);
@@ -122,6 +128,18 @@ PathKind GetPathKind(const std::string& path) {
 
 bool IsExistFile(const std::string& path) { return GetPathKind(path) == PathKind::File; }
 
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsRealFolder(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();  // "SAVE/" names the link itself too
+    struct stat st {};
+    return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int64_t GetWriteTime(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
@@ -130,7 +148,7 @@ int64_t GetWriteTime(const std::string& path) {
 
 bool CreateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && GetPathKind(path) == PathKind::Folder;
+    return errno == EEXIST && IsRealFolder(path);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -1,5 +1,10 @@
 #pragma once
 // Plain files and folders: 64-bit seeks, whole-file reads, atomic writes.
+// Only regular files open, without waiting (a FIFO or a device is refused at
+// once, never read), and a path whose last part is a symbolic link is
+// refused unless the caller follows links on purpose (archives an installer
+// may link); the game folder's own files, saves and settings never lead
+// elsewhere.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +17,7 @@ class File {
 public:
     enum class Mode { Read, ReadWrite, CreateAlways, OpenAlways };
     enum class Origin { Begin, Current, End };
+    enum class Link { Refuse, Follow };
 
     File() = default;
     ~File() { Close(); }
@@ -20,7 +26,7 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool Open(const std::string& path, Mode mode);
+    bool Open(const std::string& path, Mode mode, Link link = Link::Refuse);
     void Close();
     bool IsOpen() const { return mFd >= 0; }
     // Bytes actually transferred (may be short at the end of the file).
@@ -40,11 +46,17 @@ private:
 enum class PathKind { None, File, Folder };
 PathKind GetPathKind(const std::string& path);
 bool IsExistFile(const std::string& path);
+// Whether the path itself is a symbolic link (dangling or not).
+bool IsLink(const std::string& path);
+// A folder that is not reached through a link at its last part.
+bool IsRealFolder(const std::string& path);
 // Last-write time in seconds since 1970 (UTC); -1 when the path is missing.
 int64_t GetWriteTime(const std::string& path);
-bool CreateFolder(const std::string& path);  // true also when it exists
+// True also when a real folder (IsRealFolder) exists there already.
+bool CreateFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Whole file; nullopt when missing, unreadable or larger than `limit` bytes.
+// Whole file (a final link refused); nullopt when missing, unreadable, not
+// a regular file or larger than `limit` bytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
                                                   uint64_t limit = (1ull << 31));
 // Writes to a temporary name in the same folder, flushes, renames over the

@@ -6,7 +6,8 @@
 
 namespace plat {
 
-// Replaces any file at `path`; its descriptor, or -1.
+// Replaces any file at `path` (a link or a FIFO there is refused); its
+// descriptor, or -1.
 int RawCreate(const char* path);
 void RawWrite(int fd, const void* data, size_t size);
 void RawClose(int fd);

@@ -97,7 +97,8 @@ bool CFileJoin::ReadHeader() {
         mHandle.Close();
         return false;
     };
-    if (!mHandle.Open(mPath, plat::File::Mode::Read)) return false;
+    // An archive may be a link (an installer's); loose files may not.
+    if (!mHandle.Open(mPath, plat::File::Mode::Read, plat::File::Link::Follow)) return false;
     const int64_t fileSize = mHandle.Size();
     if (fileSize <= 0) return fail();
     mArchiveSize = uint64_t(fileSize);
@@ -267,6 +268,7 @@ bool CFileJoin::ResolveLoose(const std::string& key, std::string& path) const {
     // The archive's lookup ignores case; so does the folder's.
     path = mPath;
     for (const std::string& part : parts) {
+        if (plat::IsLink(path + part)) return false;  // never out of the folder through a link
         if (plat::GetPathKind(path + part) != plat::PathKind::None) {
             path += part;
         } else {
@@ -277,7 +279,7 @@ bool CFileJoin::ResolveLoose(const std::string& key, std::string& path) const {
                     break;
                 }
             }
-            if (found.empty() || found == "." || found == "..") return false;
+            if (found.empty() || found == "." || found == ".." || plat::IsLink(path + found)) return false;
             path += found;
         }
         if (&part != &parts.back()) path += '/';
@@ -377,7 +379,8 @@ std::unique_ptr<plat::File> CFileJoin::GetHandleMulti(uint32_t token) {
     else if (mMode == 2 && token >= 1 && token <= uint32_t(mCount)) path = mPath;
     else return nullptr;
     auto file = std::make_unique<plat::File>();
-    if (!file->Open(path, plat::File::Mode::Read)) return nullptr;
+    const auto link = mMode == 2 ? plat::File::Link::Follow : plat::File::Link::Refuse;
+    if (!file->Open(path, plat::File::Mode::Read, link)) return nullptr;
     return file;
 }
 

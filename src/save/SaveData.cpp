@@ -68,10 +68,14 @@ bool CSaveData::Initialize() {
     mThumbName.fill(0);
     // Temporary files of writes that a kill cut short: no one else writes
     // this folder while the game runs.
-    plat::RemoveStaleTemps(GetSaveFolder() + "/", IsSaveFileName);
+    // A SAVE that is no real folder is never touched (IsExistFile).
+    if (plat::IsLink(GetSaveFolder()))
+        plat::PrintError("novel: " + GetSaveFolder() + " is a link, not a folder of the game's own; nothing is saved there");
+    if (IsExistFile()) plat::RemoveStaleTemps(GetSaveFolder() + "/", IsSaveFileName);
     if (!LoadConfig()) {
         mConfig = GameConfig {};
-        if (plat::GetPathKind(GetConfigPath()) != plat::PathKind::None) KeepDamagedConfig(GetConfigPath());
+        if (IsExistFile() && (plat::GetPathKind(GetConfigPath()) != plat::PathKind::None || plat::IsLink(GetConfigPath())))
+            KeepDamagedConfig(GetConfigPath());
     }
     mCharCount = 256;
     mCharID = 0;
@@ -129,7 +133,8 @@ void CSaveData::ScrambleScene(std::span<uint8_t> data) {
 
 bool CSaveData::IsExistFile() const {
     Trace("CSaveData::IsExistFile");
-    return !mSaveFolder.empty() && plat::GetPathKind(mSaveFolder) == plat::PathKind::Folder;
+    // A link named SAVE would put the player's saves elsewhere: refused.
+    return !mSaveFolder.empty() && plat::IsRealFolder(mSaveFolder);
 }
 
 bool CSaveData::CreateDirectoryA(const std::string& path) {
@@ -142,6 +147,7 @@ bool CSaveData::CreateDirectoryA(const std::string& path) {
         const std::string part = path.substr(0, i);
         switch (plat::GetPathKind(part)) {
         case plat::PathKind::Folder:
+            if (i == path.size() && !plat::IsRealFolder(part)) return false;  // the folder itself: no link
             break;
         case plat::PathKind::File:
             return false;

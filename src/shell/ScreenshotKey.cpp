@@ -28,7 +28,10 @@ bool CScreenshotKey::Take(const uint32_t* pixels, int width, int height, const s
     if (mBusy.load() || !pixels || width <= 0 || height <= 0) return false;
     if (mWorker.joinable()) mWorker.join();
     if (!plat::CreateFolder(folder)) {
+        // Not there, not creatable, or no folder of its own (a link would
+        // write the pictures elsewhere).
         Trace("CScreenshotKey: no screenshot folder");
+        plat::PrintError("novel: " + folder + " is no folder of the game's own; no screenshot taken");
         return false;
     }
     const std::string path = FreeName(folder);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "ResourceTestUtil.h"
 #include "platform/File.h"
@@ -301,6 +304,42 @@ TEST(FileJoin, FolderNamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(join.GetSize(), 5u);
     EXPECT_TRUE(join.Open("SUB\\inner.dat"));
     EXPECT_NE(join.OpenMulti("sub/INNER"), 0u);
+}
+
+// A folder of loose files leads nowhere else through links (a file or a
+// subfolder that is one), and a FIFO in it is refused without waiting; an
+// archive that is a link is an installer's and is followed.
+TEST(FileJoin, LooseLinksAndFifosAreRefusedArchiveLinksFollowed) {
+    TempDir dir, elsewhere;
+    std::filesystem::create_directories(dir.Path("DATA"));
+    restest::WriteFile(elsewhere.Path("OUT.DAT"), Bytes("outside"));
+    restest::WriteFile(dir.Path("DATA/A.DAT"), Bytes("a"));
+    std::filesystem::create_symlink(elsewhere.Path("OUT.DAT"), dir.Path("DATA/LINK.DAT"));
+    std::filesystem::create_directory_symlink(elsewhere.Folder(), dir.Path("DATA/far"));
+    ASSERT_EQ(::mkfifo(dir.Path("DATA/PIPE.DAT").c_str(), 0644), 0);
+    CFileJoin join;
+    ASSERT_TRUE(join.Initialize(dir.Folder().c_str(), "DATA", ".DAT"));
+    for (const char* name : {"LINK.DAT", "link", "far/OUT.DAT", "FAR/out", "PIPE.DAT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(join.Open(name));
+        const uint32_t token = join.OpenMulti(name);
+        if (token) EXPECT_EQ(join.GetHandleMulti(token), nullptr);
+    }
+    EXPECT_TRUE(join.Open("A.DAT"));
+    const auto list = join.ListEntries();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "A.DAT");
+
+    // The archive file itself may be a link.
+    TempDir game;
+    restest::WriteFile(elsewhere.Path("DATA.ARC"), restest::BuildArchive(archive::kFjsys, {{"X.DAT", Bytes("x")}}));
+    std::filesystem::create_symlink(elsewhere.Path("DATA.ARC"), game.Path("DATA"));
+    CFileJoin linked;
+    ASSERT_TRUE(linked.Initialize(game.Folder().c_str(), "DATA", ".DAT"));
+    EXPECT_TRUE(linked.Open("X.DAT"));
+    const uint32_t token = linked.OpenMulti("X.DAT");
+    ASSERT_NE(token, 0u);
+    EXPECT_NE(linked.GetHandleMulti(token), nullptr);
 }
 
 // Offsets above 4 GiB in the formats with 64-bit offsets (a sparse file).

@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -179,6 +182,18 @@ TEST_F(SaveLoadScreenTest, PlacesNearTheIntLimitsAreHeldFarOffTheScreen) {
     for (int i = 0; i < 10; ++i) FlowFrame();
     EXPECT_TRUE(Enabled(s, 6));
     EXPECT_TRUE(Errors().empty());
+}
+
+// A slot that is a FIFO (or a stalled mount's file) shows as empty at once:
+// opening it waited for a writer and hung the load screen.
+TEST_F(SaveLoadScreenTest, ASlotThatIsAFifoShowsEmptyAtOnce) {
+    SaveSlot(0, "real", 0xFF00FF00);
+    ASSERT_EQ(::mkfifo((gpMainWindow->GetInstallPath() + "SAVE/GAME01.SAV").c_str(), 0644), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    CDIBSaveLoadScreen* s = Open(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(Enabled(s, CDIBSaveLoadScreen::kFirstSlotBtn));
+    EXPECT_FALSE(Enabled(s, CDIBSaveLoadScreen::kFirstSlotBtn + 1));
 }
 
 TEST_F(SaveLoadScreenTest, PageButtonsFollowThePageCountAndThePageShown) {

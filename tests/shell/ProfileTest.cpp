@@ -59,6 +59,18 @@ TEST(ProfileTest, UnreadableFileIsNotOverwritten) {
     p.SetString("MainWindow", "Pos", "1,2");
     EXPECT_FALSE(p.Save());
     EXPECT_TRUE(std::filesystem::is_directory(ini));
+
+    // A link named Novel.ini is not read through, nor written through.
+    testutil::TempDir elsewhere;
+    testutil::WriteFile(elsewhere / "other.ini", std::string("[MainWindow]\r\nDebugWndAttach=1\r\n"));
+    const std::string link = dir / "Link.ini";
+    std::filesystem::create_symlink(elsewhere / "other.ini", link);
+    plat::Profile q;
+    EXPECT_FALSE(q.Load(link));
+    EXPECT_EQ(q.GetInt("MainWindow", "DebugWndAttach", 5), 5);
+    q.SetString("MainWindow", "Pos", "1,2");
+    EXPECT_FALSE(q.Save());
+    EXPECT_EQ(testutil::ReadFile(elsewhere / "other.ini"), "[MainWindow]\r\nDebugWndAttach=1\r\n");
 }
 
 // Numbers are read like "%d" but never wrap: any count of digits saturates

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "TestUtil.h"
@@ -62,6 +64,21 @@ TEST(TraceTest, NothingRecordedOutsideTheRing) {
     Trace("After::Dump");
     EXPECT_TRUE(DumpTrace(dir.Path().c_str()));
     EXPECT_FALSE(testutil::Exists(dir / "OVLog.txt"));
+}
+
+// A link named OVLog.txt is written through by neither writer.
+TEST(TraceTest, NoLogThroughALink) {
+    TempDir dir, elsewhere;
+    testutil::WriteFile(elsewhere / "kept.txt", std::string("kept"));
+    std::filesystem::create_symlink(elsewhere / "kept.txt", dir / "OVLog.txt");
+    ASSERT_TRUE(InitTrace());
+    Trace("A::B");
+    DumpTrace(dir.Path().c_str(), true);
+    ASSERT_TRUE(SetTraceLogFolder(dir.Path().c_str()));
+    InitTrace();
+    DumpTraceOnFault();
+    DumpTrace(nullptr);
+    EXPECT_EQ(ReadFile(elsewhere / "kept.txt"), "kept");
 }
 
 TEST(TraceTest, LongNamesAreCutAndOldLogReplaced) {

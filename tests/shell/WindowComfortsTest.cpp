@@ -1,7 +1,8 @@
 // The main window's comforts on the null platform (one 1920 × 1080 display,
 // no frame): where it opens for the saved "Pos" and "Size", the size kept
 // for "Size" when the window is resized, the screen saver held only while the game is
-// active, and F12 writing the picture into "screenshots".
+// active, and F12 writing the picture into "screenshots" (never through a
+// link of that name).
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,18 @@ TEST_F(WindowComfortsTest, F12WritesOnePicturePerPressIntoScreenshots) {
     };
     EXPECT_EQ(be32(16), 800u);
     EXPECT_EQ(be32(20), 600u);
+}
+
+TEST_F(WindowComfortsTest, F12WritesNothingThroughAScreenshotsLink) {
+    testutil::TempDir elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.Path(), mDir / "screenshots");
+    Frame();
+    plat::SetKeyState(plat::VK_F12, true);
+    Frame();
+    plat::SetKeyState(plat::VK_F12, false);
+    Frame();
+    mWindow.Destroy();
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
 }
 
 }  // namespace

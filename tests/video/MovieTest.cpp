@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/MediaPlayer.h"
 #include "platform/Platform.h"
@@ -59,6 +60,8 @@ TEST_F(MovieTest, PictureComesFromTheDataArchiveOnly) {
     EXPECT_TRUE(player->Play("CLIP.MPG", false));
     player->Cleanup();
     EXPECT_FALSE(player->Play("../LOOSE.MPG", false)) << "names never leave the game's folder";
+    std::filesystem::create_symlink(mDir / "LOOSE.MPG", mDir / "LINK.MPG");
+    EXPECT_FALSE(player->Play("LINK.MPG", false)) << "nor do links";
 }
 
 TEST_F(MovieTest, FramesFollowTheMoveTimeOncePerFrame) {
