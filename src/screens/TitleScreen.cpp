@@ -290,10 +290,15 @@ void CDIBTitleScreen::OnMenuEntry(int32_t id) {
         OnEnd();
         return;
     }
+    // A name the table does not open (a slip in the layout) is reported and
+    // the menu stays.
     const CScreenTable& screens = *gpMainWindow->GetScreenTable();
     const ScreenRow* row = screens.Find(name);
-    const int32_t fade = L.EntryFade(id, row ? row->fade : 300);
-    flow::Push(screens.Open(name, this, L.musicName.data()), flow::Fade(fade));
+    if (!row || !row->make) {
+        gpMainWindow->ErrorMsg("TITLE: メニューの %s は開ける画面ではありません。", L.menu[size_t(id)].name.data());
+        return;
+    }
+    flow::Push(screens.Open(name, this, L.musicName.data()), flow::Fade(L.EntryFade(id, row->fade)));
 }
 
 void CDIBTitleScreen::OnStart() {

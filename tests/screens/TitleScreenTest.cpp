@@ -53,13 +53,15 @@ protected:
         std::vector<uint8_t> data;
         ASSERT_TRUE(mgd::EncodePixels(mgd::kRaw, px.data(), w, h, data));
         AddFile("MGD/TITLE_P.MGD", mgd::BuildFile(w, h, mgd::kRaw, data, el, 4));
-        if (!mLayoutRows.empty()) {
+        if (!mLayoutRows.empty() || !mMenu.empty()) {
             snrtest::File f;
             for (const std::vector<int32_t>& row : mLayoutRows) {
                 snrtest::Params p;
                 for (int32_t v : row) p.Num(v);
                 f.Cmd(SnrCmd("LAYOUT"), p);
             }
+            for (size_t i = 0; i < mMenu.size(); ++i)
+                f.Cmd(SnrCmd("LAYOUT"), snrtest::Params().Num(0).Num(5).Num(int32_t(i)).Num(-1).Text(mMenu[i]));
             AddScenario("TITLE", f);
         }
         AddHitMap("TITLE_C.BMP", [](int x, int y) {
@@ -113,6 +115,7 @@ protected:
 
     bool mWithPictures = true;  // false: the first title picture is missing
     std::vector<std::vector<int32_t>> mLayoutRows;  // a TITLE layout file's rows (section first), when any
+    std::vector<const char*> mMenu;                 // its menu entries, when any
 };
 
 }  // namespace
@@ -287,4 +290,25 @@ TEST_F(TitleFarPlacesTest, PlacesNearTheIntLimitsAreHeldFarOffTheScreen) {
     ClickButton(CDIBTitleScreen::kStartBtn);
     EXPECT_TRUE(Flow()->IsChanging());
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+namespace {
+// A menu of the game's own: fewer entries, one of them a slip.
+class TitleOwnMenuTest : public TitleScreenTest {
+protected:
+    TitleOwnMenuTest() { mMenu = {"START", "END", "NOWHERE"}; }
+};
+}  // namespace
+
+TEST_F(TitleOwnMenuTest, TheLayoutsEntriesAreTheMenuAndANameOfNoScreenIsReported) {
+    RunUntil([&] { return Title() && Title()->GetState() == CDIBTitleScreen::kMenu; });
+    for (int id = 0; id < 5; ++id) EXPECT_EQ(Title()->GetCtrl(id) != nullptr, id < 3) << "button " << id;
+    Frame(600);
+    ClickButton(2);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors().front().find("NOWHERE"), std::string::npos) << Errors().front();
+    EXPECT_FALSE(Flow()->IsChanging()) << "the menu stays";
+    EXPECT_FALSE(gpMainWindow->IsForceClose());
+    ClickButton(0);  // START, as the classic first entry
+    EXPECT_TRUE(Flow()->IsChanging());
 }
