@@ -48,6 +48,7 @@ constexpr uint16_t kLAYOUT = SnrCmd("LAYOUT");
 constexpr uint16_t kIF = SnrCmd("IF");
 constexpr uint16_t kMSG = SnrCmd("MSG");
 constexpr uint16_t kMESVPLAY = SnrCmd("MESVPLAY");
+constexpr uint16_t kMESVSTOP = SnrCmd("MESVSTOP");
 constexpr uint16_t kSETCHARID = SnrCmd("SETCHARID");
 
 constexpr char kMagic[] = "MSCENARIO FILE  ";
@@ -1009,6 +1010,16 @@ struct Compiler::Impl {
             a.col = col;
             Command(kSETCHARID, false, {a}, col);
         }
+        // A voiced line plays its voice (MESVPLAY takes the number of the
+        // message that follows) and, once passed, lets it go again: a click
+        // cuts it, auto mode waits for its end, the music comes back up.
+        if (!voice.empty()) {
+            Arg v;
+            v.e = Node(Expr::kText, col);
+            v.e->bytes = voice;
+            v.col = col;
+            Command(kMESVPLAY, false, {v}, col);
+        }
         std::vector<Arg> args(3);
         args[0].e = Node(Expr::kNum, col);
         args[0].e->value = speaker;
@@ -1020,6 +1031,7 @@ struct Compiler::Impl {
         args[2].e->bytes = text;
         args[2].col = tcol;
         Command(kMSG, false, args, col);
+        if (!voice.empty()) Command(kMESVSTOP, false, {}, col);
     }
 
     void Line() {
