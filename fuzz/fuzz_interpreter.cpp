@@ -2,7 +2,7 @@
 // compiled scenario "START" of a bare game folder (the first scenario the
 // game reads), run by a real main window
 // headless on the virtual clock for a bounded number of frames, with Enter
-// pressed now and then so that waiting commands move on. Parameter errors
+// pressed every fourth frame so that waiting commands move on. Parameter errors
 // close the window as in a real run; the harness then starts the next input.
 
 #include <cstddef>
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (window.Create(run)) {
             // The same loop as the process entry, bounded in passes as well.
             for (uint32_t pass = 0; pass < 4 * kFrames; ++pass) {
-                plat::SetKeyState(plat::VK_RETURN, window.GetFrameCount() % 8 == 4);
+                plat::SetKeyState(plat::VK_RETURN, window.GetFrameCount() % 4 == 2);
                 if (!PumpOnce()) break;
             }
         }

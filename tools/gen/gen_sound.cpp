@@ -3,7 +3,9 @@
 //   gen_sound se EFFECT.txt OUT.OGG       an effect from a list of segments
 //   (music and effects are mastered to a -3 dBFS peak; a "peak DB" line sets another)
 //   gen_sound wav IN.wav OUT.OGG          encodes a 16-bit PCM WAV (speech)
-//   gen_sound tone OUT.OGG RATE CHANNELS SECONDS FREQ [AMP]   a sine (tests)
+//   gen_sound tone OUT.OGG RATE CHANNELS SECONDS FREQ [AMP] [--comment=TAG=VALUE]...
+//       [--comment-bytes=N] [--page-bytes=N] [--serial=N]    a sine (tests and fuzz
+//       seeds: extra comments, a comment of N bytes, pages of about N bytes, a serial)
 // Score: "tempo BPM", "rate HZ", then "track WAVE VOLUME" lines each followed
 // by NOTE BEATS pairs (C4, F#3, Bb5, R for a rest); tracks repeat to the
 // length of the longest one. Effect: one segment per line,
@@ -226,6 +228,17 @@ bool ReadWav(const std::string& path, Pcm& pcm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    genogg::Layout layout;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--comment=", 0) == 0) layout.comments.push_back(a.substr(10));
+        else if (a.rfind("--comment-bytes=", 0) == 0) layout.commentBytes = size_t(std::atol(a.c_str() + 16));
+        else if (a.rfind("--page-bytes=", 0) == 0) layout.pageBytes = std::atoi(a.c_str() + 13);
+        else if (a.rfind("--serial=", 0) == 0) layout.serial = std::atoi(a.c_str() + 9);
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
     if (argc < 3) {
         std::fprintf(stderr, "usage: gen_sound music|se|wav IN OUT | tone OUT RATE CHANNELS SECONDS FREQ [AMP]\n");
         return 2;
@@ -260,7 +273,7 @@ int main(int argc, char** argv) {
             for (float& s : pcm.samples) s *= target / peak;
     }
     for (float& s : pcm.samples) s = std::max(-1.0f, std::min(1.0f, s));
-    if (!EncodeOgg(pcm, out, mode == "wav" ? 0.3f : 0.4f)) {
+    if (!EncodeOgg(pcm, out, mode == "wav" ? 0.3f : 0.4f, layout)) {
         std::fprintf(stderr, "gen_sound: cannot write %s\n", out.c_str());
         return 1;
     }

@@ -8,7 +8,7 @@
 
 namespace genogg {
 
-bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
+bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality, const Layout& layout) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, pcm.channels, pcm.rate, quality) != 0) {
@@ -18,12 +18,14 @@ bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "ENCODER", "gen_sound");
+    for (const std::string& c : layout.comments) vorbis_comment_add(&vc, c.c_str());
+    if (layout.commentBytes > 0) vorbis_comment_add(&vc, ("PADDING=" + std::string(layout.commentBytes, 'x')).c_str());
     vorbis_dsp_state vd;
     vorbis_block vb;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x4E4F5645);  // fixed serial: identical files every build
+    ogg_stream_init(&os, layout.serial);  // fixed serial: identical files every build
     std::FILE* f = std::fopen(out.c_str(), "wb");
     if (!f) return false;
     ogg_packet h0, h1, h2;
@@ -32,7 +34,11 @@ bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
     ogg_stream_packetin(&os, &h1);
     ogg_stream_packetin(&os, &h2);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
+    auto flush = [&] { return layout.pageBytes > 0 ? ogg_stream_flush_fill(&os, &og, layout.pageBytes) : ogg_stream_flush(&os, &og); };
+    auto pageout = [&] {
+        return layout.pageBytes > 0 ? ogg_stream_pageout_fill(&os, &og, layout.pageBytes) : ogg_stream_pageout(&os, &og);
+    };
+    while (flush()) {
         std::fwrite(og.header, 1, size_t(og.header_len), f);
         std::fwrite(og.body, 1, size_t(og.body_len), f);
     }
@@ -57,7 +63,7 @@ bool EncodeOgg(const Pcm& pcm, const std::string& out, float quality) {
             ogg_packet op;
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
                 ogg_stream_packetin(&os, &op);
-                while (!eos && ogg_stream_pageout(&os, &og)) {
+                while (!eos && pageout()) {
                     std::fwrite(og.header, 1, size_t(og.header_len), f);
                     std::fwrite(og.body, 1, size_t(og.body_len), f);
                     if (ogg_page_eos(&og)) eos = true;
