@@ -109,6 +109,30 @@ int Child::ExitCode() const { return mEnded && WIFEXITED(mStatus) ? WEXITSTATUS(
 
 int Child::TermSignal() const { return mEnded && WIFSIGNALED(mStatus) ? WTERMSIG(mStatus) : 0; }
 
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
+    const std::string server = "/usr/bin/Xvfb";
+    if (access(server.c_str(), X_OK) != 0) return;
+    // -displayfd 1: the server picks a free display and writes its number.
+    mServer = std::make_unique<Child>(
+        std::vector<std::string>{server, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    if (mServer->Pid() <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && !mServer->Wait(0)) {
+        const std::string out = mServer->Out();
+        if (out.find('\n') != std::string::npos) {
+            mName = ":" + out.substr(0, out.find('\n'));
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (!mServer) return;
+    mServer->Signal(SIGTERM);
+    if (!mServer->Wait(3000)) mServer->Kill();
+}
+
 std::string BinPath(const std::string& name) { return std::string(NOVEL_BIN_DIR) + "/" + name; }
 
 std::string Quote(const std::string& arg) {

@@ -3,6 +3,7 @@
 // engine's executables.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,22 @@ private:
     int mPid = -1;
     int mStatus = 0;
     bool mEnded = false;
+};
+
+// An X display of the test's own: Xvfb started with -displayfd on a free
+// display number and ended by its id when the object goes. Name() is ":N",
+// or empty when Xvfb is not installed or did not start.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& screen = "1280x1024x24");
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    const std::string& Name() const { return mName; }
+
+private:
+    std::unique_ptr<Child> mServer;
+    std::string mName;
 };
 
 // Path of a built executable or library in the build folder.

@@ -26,6 +26,7 @@
 #include "platform/Desktop.h"
 #include "platform/KeyNames.h"
 #include "platform/Profile.h"
+#include "platform/QuitSignal.h"
 
 namespace plat {
 namespace {
@@ -411,7 +412,13 @@ int MessageBox(const std::string& text, const std::string& caption, MbKind kind)
     // Error reports reach standard error as well as the box, so a run whose
     // boxes nobody sees still tells what went wrong.
     if (kind == MbKind::Error) PrintError(line);
-    const int answer = gNoMessageSystem ? 0 : Back().MessageBox(text, caption, kind);
+    // Once the system asked the game to end, nothing waits for the player.
+    if (QuitRequested()) return kind == MbKind::Question ? IDYES : IDOK;
+    int answer = 0;
+    if (!gNoMessageSystem) {
+        ModalWait wait;
+        answer = Back().MessageBox(text, caption, kind);
+    }
     if (answer != 0) return answer;
     // The box could not be shown: its words go to standard error, and a
     // question nobody was asked is answered no.

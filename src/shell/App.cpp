@@ -8,6 +8,7 @@
 
 #include "platform/CrashGuard.h"
 #include "platform/Platform.h"
+#include "platform/QuitSignal.h"
 #include "platform/Random.h"
 #include "base/Trace.h"
 #include "base/TraceFault.h"
@@ -40,6 +41,13 @@ std::string LockName(const std::string& path) {
 // The message after a fatal error.
 std::string FatalText(const std::string& folder) {
     return "予期せぬエラーが発生しました。\nエラーログを出力しました。\n" + folder + "OVLog.txt";
+}
+
+// A quit signal that found the engine thread waiting in a message box: the
+// files a normal exit writes, from the platform's watcher thread.
+void WriteSettingsOnQuit() {
+    Trace("WriteSettingsOnQuit");
+    if (gMainWindow) gMainWindow->WriteSettings();
 }
 
 }  // namespace
@@ -96,6 +104,9 @@ int WinMain(const AppArgs& args) {
 
     // Faults are final from here on; the log and the message join below.
     plat::InstallFaultHandler();
+    // The system's requests to end (log-out, shutdown, Ctrl+C) end the game
+    // as its own exit does.
+    plat::CatchQuitSignals();
     plat::InstanceLock lock;
     const std::string folder = plat::InstallPath(args.gameDir);
     if (!lock.Acquire(LockName(folder))) {
@@ -130,6 +141,8 @@ int WinMain(const AppArgs& args) {
     std::vector<std::string> report;
     if (!args.headless) report = {"/proc/self/exe", "--fault-report", fatal};
     plat::SetFaultReport(std::string("[") + CMainWindow::kCaption + "] " + fatal, report);
+
+    plat::SetQuitHook(WriteSettingsOnQuit);
 
     int exitCode = 0;
     for (bool running = true; running;) {

@@ -107,6 +107,13 @@ void CMainWindowLocal::OnClose() {
     OnDestroy();
 }
 
+void CMainWindowLocal::OnQuitRequest() {
+    Trace("CMainWindow::OnQuitRequest");
+    mForceClose = true;
+    plat::DestroyMainWindow();
+    OnDestroy();
+}
+
 void CMainWindowLocal::OnActivate(intptr_t wParam) {
     Trace("CMainWindow::OnActivate");
     const bool lowActive = (wParam & 0xFFFF) != 0;

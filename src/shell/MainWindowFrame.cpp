@@ -10,6 +10,7 @@
 
 #include "platform/MediaPlayer.h"
 #include "platform/ProcessClock.h"
+#include "platform/QuitSignal.h"
 #include "format/MD5.h"
 #include "save/SaveData.h"
 #include "game/BackBuffer.h"
@@ -28,6 +29,11 @@ void CMainWindowLocal::OnIdle() {
         // The ring starts after start-up: the present path chosen then goes in now.
         Trace(plat::PresentPathName());
         mPresentPathTraced = true;
+    }
+    // The system asks the game to end: a normal exit, without the question.
+    if (plat::QuitRequested() && !mDestroyed) {
+        OnQuitRequest();
+        return;
     }
     if (!mpRootFlow) return;
     const uint32_t now = plat::Now();

@@ -259,30 +259,14 @@ void CMainWindowLocal::OnDestroy() {
         mpDebug->Unload();
     }
     EndGame();
-    // The window position and the extended settings go into "Novel.ini" in
-    // one write, so a kill cannot leave the one without the other. A headless
-    // run has no window whose place the player would want kept.
-    if (!plat::GetOptions().headless) {
-        char pos[64];
-        std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
-        mProfile.SetString("MainWindow", "Pos", pos);
-        int w = 800, h = 600;
-        plat::GetWindowedPictureSize(w, h);
-        std::snprintf(pos, sizeof pos, "%d,%d", w, h);
-        mProfile.SetString("MainWindow", "Size", pos);
-    }
     mpScreenshotKey->Wait();  // a picture being written is finished
     plat::HoldScreenSaver(false);
     if (!mRunOptions.frameDigests.empty() &&
         !plat::WriteFileAtomic(mRunOptions.frameDigests, mFrameDigests.data(), mFrameDigests.size()))
         plat::PrintError("novel: cannot write " + mRunOptions.frameDigests);
-    if (mpSaveData) mpSaveData->PutConfigEx(mProfile);
-    if (!mProfile.Save()) plat::PrintError("novel: cannot write " + gIniPath);
-    if (mpSaveData) {
-        mpSaveData->SaveConfig();
-        // The save data gives its pictures back to the cache, so it goes first.
-        mpSaveData.reset();
-    }
+    WriteSettings();
+    // The save data gives its pictures back to the cache, so it goes first.
+    mpSaveData.reset();
     mpVideoPlayer.reset();
     mpMesVoice.reset();
     mpVoiceBuffer.reset();
@@ -299,6 +283,25 @@ void CMainWindowLocal::OnDestroy() {
     for (auto& archive : mpFileJoin) archive.reset();
     for (CursorEntry& c : mCursorList) c = {};
     plat::PostMessage(plat::WM_QUIT, 0);
+}
+
+void CMainWindowLocal::WriteSettings() {
+    Trace("CMainWindow::WriteSettings");
+    // The window position and the extended settings go into "Novel.ini" in
+    // one write, so a kill cannot leave the one without the other. A headless
+    // run has no window whose place the player would want kept.
+    if (!plat::GetOptions().headless) {
+        char pos[64];
+        std::snprintf(pos, sizeof pos, "%d,%d", mWindowRect.left, mWindowRect.top);
+        mProfile.SetString("MainWindow", "Pos", pos);
+        int w = 800, h = 600;
+        plat::GetWindowedPictureSize(w, h);
+        std::snprintf(pos, sizeof pos, "%d,%d", w, h);
+        mProfile.SetString("MainWindow", "Size", pos);
+    }
+    if (mpSaveData) mpSaveData->PutConfigEx(mProfile);
+    if (!mProfile.Save()) plat::PrintError("novel: cannot write " + gIniPath);
+    if (mpSaveData) mpSaveData->SaveConfig();
 }
 
 bool CMainWindowLocal::SaveScreenshot(const std::string& path) const {

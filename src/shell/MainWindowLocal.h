@@ -118,6 +118,9 @@ public:
     plat::Profile& GetProfile() { return mProfile; }
 
     bool SaveScreenshot(const std::string& path) const override;
+    // Writes what an exit keeps: the window's place and the extended
+    // settings ("Novel.ini"), the settings and flags ("CONFIG.SAV").
+    void WriteSettings();
 
 protected:
     void ShowError(const std::string& text) override;
@@ -131,6 +134,8 @@ private:
     }
 
     void OnClose();
+    // The system asked the game to end (a quit signal): no question.
+    void OnQuitRequest();
     void OnDestroy();
     void OnActivate(intptr_t wParam);
     void OnActivateApp(bool active);
