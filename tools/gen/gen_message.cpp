@@ -29,9 +29,9 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     return bool(f);
 }
 
-bool WriteMgd(const std::string& dir, const std::string& name, bool drawn, const genart::ArtPicture& picture) {
+bool WriteMgd(const std::string& dir, const std::string& name, bool drawn, const art::ArtPicture& picture) {
     std::vector<uint8_t> file;
-    if (!drawn || !genart::ToMgd(picture, file)) return false;
+    if (!drawn || !art::ToMgd(picture, file)) return false;
     if (!WriteFileBytes(dir + "/" + name + ".MGD", file)) return false;
     std::printf("%s %dx%d %zu bytes\n", name.c_str(), picture.width, picture.height, file.size());
     return true;
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gen_message MGD_DIR\n");
         return 2;
     }
-    genart::EnsureFonts();
-    genart::ArtPicture parts;
-    const bool ok = WriteMgd(argv[1], "GAME_P", genart::DrawGameParts(parts), parts);
+    art::EnsureFonts();
+    art::ArtPicture parts;
+    const bool ok = WriteMgd(argv[1], "GAME_P", art::DrawGameParts(art::Theme::Classic(), nullptr, parts), parts);
     plat::Shutdown();
     if (!ok) {
         std::fprintf(stderr, "gen_message: failed\n");

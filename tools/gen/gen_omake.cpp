@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/Canvas.h"
+#include "art/Canvas.h"
 #include "platform/Platform.h"
 #include "resource/DIBSprite.h"
 

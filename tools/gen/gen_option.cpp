@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/Canvas.h"
+#include "art/Canvas.h"
 #include "platform/Platform.h"
 
 namespace {

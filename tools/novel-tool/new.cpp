@@ -16,8 +16,9 @@ int Run(const std::vector<std::string>& args) {
 }
 
 tool::Registrar r({"new", "DIR",
-                   "make a starter game's sources in DIR: a two-scene story with a choice, music and a voice, "
-                   "the message window, name plates and choice buttons",
+                   "make a starter game's sources in DIR: a title with its menu, a two-scene story with a choice, "
+                   "two endings, music and a voice, save/load, options and extras (a gallery picture, a replayable "
+                   "scene, the music room), every screen drawn from its theme.ini",
                    &Run});
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "format/SnrLineMap.h"
 #include "format/Scramble.h"
 #include "art/MessageArt.h"
+#include "art/Theme.h"
 #include "gamebuild/ArchiveWriter.h"
 #include "gamebuild/HitMapMaker.h"
 #include "gamebuild/PictureEncode.h"
 #include "gamebuild/SourceScan.h"
+#include "gamebuild/ThemeBuild.h"
 #include "snrc/SnrCompiler.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +81,10 @@ public:
         for (const std::string& w : NearMissFolders(mOptions.source)) mReport.warnings.push_back(w);
         if (!mErrors.empty()) return false;
         if (!ReadIncludes()) return false;
+        if (!ReadThemeFile(mOptions.source, mTheme, mThemeText, mHasTheme, mError)) {
+            mErrors.push_back(mError);
+            return false;
+        }
 
         std::array<std::vector<ArchiveInput>, 6> archives;
         for (const Item& item : items) {
@@ -90,6 +96,16 @@ public:
                 archives[size_t(item.archive)].push_back({MapEntry(item.entry), MapPath(path)});
         }
         if (!mErrors.empty()) return false;
+        // The system screens drawn from the theme, where the tree has no picture or hit map of its own.
+        if (mHasTheme) {
+            std::vector<ThemeFile> drawn;
+            bool reused = false;
+            if (!DrawThemeFiles(mOptions.source, mCache, mTheme, mThemeText, items, mIncludeDir, drawn, reused, mErrors))
+                return false;
+            for (const ThemeFile& f : drawn) archives[size_t(f.archive)].push_back({f.entry, f.path});
+            if (reused) mReport.reused += int(drawn.size());
+            else mReport.converted += int(drawn.size());
+        }
         if (!HasEntry(archives[2], "START.MSD"))
             mReport.warnings.push_back("no scenario/START.txt: the title screen's start button opens the scenario START");
 
@@ -153,7 +169,10 @@ private:
         if (!ReadBytes(item.source, source)) return Fail("cannot read " + item.shown);
         if (!item.elements.empty() && !ReadBytes(item.elements, elements))
             return Fail("cannot read " + item.elements);
+        // A theme adds rows after some layout scripts, and draws name plates and choices.
+        if (mHasTheme && item.kind == ItemKind::kScenario) source += ThemeRows(mTheme, item.entry);
         std::string key = std::string(kCacheVersion) + "|" + Digest(source) + "|kind " + std::to_string(int(item.kind));
+        if (item.kind == ItemKind::kNamePlates || item.kind == ItemKind::kChoiceButtons) key += "|theme " + Digest(mThemeText);
         if (item.kind == ItemKind::kPicture)
             key += "|picture " + std::to_string(int(mProject.pictures)) + "|" + Digest(elements);
         else if (item.kind == ItemKind::kScenario)
@@ -212,12 +231,12 @@ private:
             if (!line.empty() && line[0] != '#') lines.push_back(line);
         }
         if (lines.empty()) return Fail(item.shown + ": no lines to draw");
-        genart::EnsureFonts();
-        genart::ArtPicture picture;
-        const bool drawn = item.kind == ItemKind::kNamePlates ? genart::DrawNamePlates(lines, picture)
-                                                              : genart::DrawChoiceButtons(lines, picture);
-        if (!drawn) return Fail(item.shown + ": the game's font (IPAGothic) is not installed");
-        if (!genart::ToMgd(picture, bytes)) return Fail(item.shown + ": cannot encode the picture");
+        art::EnsureFonts();
+        art::ArtPicture picture;
+        const bool drawn = item.kind == ItemKind::kNamePlates ? art::DrawNamePlates(mTheme, lines, picture)
+                                                              : art::DrawChoiceButtons(mTheme, lines, picture);
+        if (!drawn) return Fail(item.shown + ": the game's font (" + mTheme.font + ") is not installed");
+        if (!art::ToMgd(picture, bytes)) return Fail(item.shown + ": cannot encode the picture");
         return true;
     }
 
@@ -318,6 +337,9 @@ private:
     std::string mError;
     std::string mIncludeDir;
     std::string mIncludeKey;
+    art::Theme mTheme = art::Theme::Classic();
+    std::string mThemeText;
+    bool mHasTheme = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Drawing helpers of the system-screen generators (option and extras): a
+// Drawing helpers of the system screens' pictures (tools/art and the demo's
+// generators): a
 // surface with anti-aliased rounded boxes, gradients and text in the game's
 // font, sprite atlases with element lists, MGD and 8-bit hit-map writers.
 // Everything is deterministic: the same calls give the same bytes.
@@ -93,8 +94,8 @@ public:
     }
 
     // Text in the game's font (UTF-8 in, drawn as Shift-JIS).
-    bool BeginText(int height, int weight = 400) {
-        mText = mImage.BeginDrawString("IPAGothic", height, weight, false, false, false, 0);
+    bool BeginText(int height, int weight = 400, const char* face = "IPAGothic") {
+        mText = mImage.BeginDrawString(face, height, weight, false, false, false, 0);
         return mText;
     }
     void EndText() {
@@ -155,7 +156,8 @@ struct HitMap {
         for (int y = std::max(y0, 0); y < std::min(y0 + h, H); ++y)
             for (int x = std::max(x0, 0); x < std::min(x0 + w, W); ++x) px[size_t(y) * W + size_t(x)] = uint8_t(region);
     }
-    bool Write(const std::string& path) const {
+    bool Write(const std::string& path) const { return WriteFileBytes(path, Bytes()); }
+    std::vector<uint8_t> Bytes() const {
         constexpr uint32_t kPixels = 14 + 40 + 256 * 4;
         std::vector<uint8_t> f(kPixels + size_t(W) * H, 0);
         f[0] = 'B';
@@ -172,7 +174,7 @@ struct HitMap {
         for (int i = 0; i < 256; ++i) byteio::Put32(&f[54 + 4 * size_t(i)], uint32_t(i * 0x010101));
         for (int y = 0; y < H; ++y)
             std::copy_n(&px[size_t(y) * W], W, &f[kPixels + size_t(H - 1 - y) * W]);
-        return WriteFileBytes(path, f);
+        return f;
     }
 };
 

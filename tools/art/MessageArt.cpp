@@ -1,14 +1,16 @@
 #include "art/MessageArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "image/DIBImage.h"
+#include "message/MesWndLayout.h"
 #include "platform/Platform.h"
 #include "platform/Sjis.h"
 #include "resource/Png.h"
 
-namespace genart {
+namespace art {
 
 namespace {
 
@@ -96,52 +98,66 @@ const Button kButtons[12] = {
 constexpr int kWaitPart = 67;
 constexpr int kPartCount = 73;
 
-bool DrawGameParts(ArtPicture& out) {
+bool DrawGameParts(const Theme& theme, const MesWndLayout* layout, ArtPicture& out) {
+    // Part numbers: the layout's, else the classic table.
+    std::array<std::array<int32_t, 10>, 12> partNo {};
+    for (int b = 0; b < 12; ++b)
+        for (int s = 0; s < 10; ++s)
+            partNo[size_t(b)][size_t(s)] = layout ? layout->parts[size_t(b)][size_t(s)] : kButtons[b].firstPart + s;
+    const int waitPart = layout ? layout->waitIcon[0] : kWaitPart;
+    int partCount = std::max(kPartCount, waitPart + 1);
+    for (int b = 0; b < 12; ++b)
+        for (int st = 0; st < (kButtons[b].check ? 10 : 5); ++st) partCount = std::max(partCount, partNo[size_t(b)][size_t(st)] + 1);
+    if (partCount > 4096) return false;
     std::vector<uint32_t> px(size_t(kAtlasW) * kAtlasH, 0);
-    std::vector<mgd::Element> el(kPartCount, mgd::Element {0, 0, 1, 1, 0, 0});
-    // Part 0: the window, a translucent night-blue panel with a light rim.
-    RoundBox(px, kAtlasW, 0, 0, kWndW, kWndH, 10, Argb(200, 0x182440), Argb(215, 0x0C1224), Argb(230, 0x90A4C8));
+    std::vector<mgd::Element> el(size_t(partCount), mgd::Element {0, 0, 1, 1, 0, 0});
+    std::vector<bool> drawn(size_t(partCount), false);
+    // Part 0: the window, a translucent panel with a light rim.
+    const int opacity = theme.windowOpacity;
+    RoundBox(px, kAtlasW, 0, 0, kWndW, kWndH, 10, Argb(opacity, theme.window.top),
+             Argb(std::min(opacity + 15, 255), theme.window.bottom), Argb(230, theme.window.rim));
     el[0] = {0, 0, kWndW, kWndH, 0, 0};
+    drawn[0] = true;
     // Buttons: states normal, focused, pushed, disabled, disabled+focused;
     // check boxes repeat them checked.
-    static const uint32_t kFill[5][2] = {{0x2C3A5C, 0x1C2640}, {0x4C6AA8, 0x30487C}, {0x7090D0, 0x4060A0},
-                                         {0x30323A, 0x24262C}, {0x3A3C46, 0x2C2E36}};
     int slot = 0;
     std::vector<std::pair<int, int>> labels;  // part, button
     for (int b = 0; b < 12; ++b) {
         const int states = kButtons[b].check ? 10 : 5;
-        for (int s = 0; s < states; ++s, ++slot) {
+        for (int s = 0; s < states; ++s) {
+            const int part = partNo[size_t(b)][size_t(s)];
+            if (part < 0 || drawn[size_t(part)]) continue;
             const int x = 4 + (slot % 15) * (kBtnW + 4), y = kWndH + 8 + (slot / 15) * (kBtnH + 4);
-            const bool checked = s >= 5;
-            const uint32_t f1 = checked ? 0xA07830 : kFill[s % 5][0], f2 = checked ? 0x6A4A18 : kFill[s % 5][1];
-            RoundBox(px, kAtlasW, x, y, kBtnW, kBtnH, 4, Argb(235, f1), Argb(235, f2),
-                     Argb(220, (s % 5 == 1 || s % 5 == 2) ? 0xFFE9A8 : 0x8A9CC0));
-            const int part = kButtons[b].firstPart + s;
+            ++slot;
+            const Look& look = s >= 5 ? theme.checked[size_t(s % 5)] : theme.looks[size_t(s % 5)];
+            RoundBox(px, kAtlasW, x, y, kBtnW, kBtnH, 4, Argb(235, look.top), Argb(235, look.bottom),
+                     Argb(220, look.rim));
             el[size_t(part)] = {int16_t(x), int16_t(y), kBtnW, kBtnH, 0, 0};
-            labels.push_back({part, b});
+            drawn[size_t(part)] = true;
+            labels.push_back({part, b * 10 + s});
         }
     }
     // The wait icon: a small downward triangle.
-    {
+    if (waitPart >= 0 && !drawn[size_t(waitPart)]) {
         const int x0 = 4, y0 = kAtlasH - 24;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const float fx = float(x) + 0.5f - 8, fy = float(y) + 0.5f;
                 const float d = std::max(fy - 13.0f, std::fabs(fx) - (13.0f - fy) * 0.55f);
-                Over(px[size_t(y0 + y) * kAtlasW + size_t(x0 + x)], 0xFFF4E4B0, 0.5f - d);
+                Over(px[size_t(y0 + y) * kAtlasW + size_t(x0 + x)], Argb(255, theme.wait), 0.5f - d);
             }
-        el[kWaitPart] = {int16_t(x0), int16_t(y0), 16, 16, 0, 0};
+        el[size_t(waitPart)] = {int16_t(x0), int16_t(y0), 16, 16, 0, 0};
     }
     CDIBImage img;
     img.Create(kAtlasW, kAtlasH);
     std::copy(px.begin(), px.end(), img.GetBits());
-    if (img.BeginDrawString("IPAGothic", 11, 700, false, false, false, 0)) {
-        for (auto [part, b] : labels) {
+    if (img.BeginDrawString(theme.font.c_str(), 11, 700, false, false, false, 0)) {
+        for (auto [part, bs] : labels) {
             const mgd::Element& e = el[size_t(part)];
-            const std::string text = kButtons[b].label;
-            const int state = (part - kButtons[b].firstPart) % 5;
-            const uint32_t color = state >= 3 ? 0xFF7C808C : 0xFFF0F4FF;
-            img.DrawString(e.x + (kBtnW - TextWidth(img, text)) / 2, e.y + 3, color, text.c_str());
+            const int b = bs / 10, state = bs % 10 % 5;
+            const std::string text = plat::Sjis::FromUtf8(theme.Caption(std::string("Window.") + kButtons[b].label, kButtons[b].label));
+            const Look& look = theme.looks[size_t(state)];
+            img.DrawString(e.x + (kBtnW - TextWidth(img, text)) / 2, e.y + 3, Argb(255, look.text), text.c_str());
         }
         img.EndDrawString();
     } else {
@@ -151,22 +167,22 @@ bool DrawGameParts(ArtPicture& out) {
     return true;
 }
 
-bool DrawNamePlates(const std::vector<std::string>& names, ArtPicture& out) {
+bool DrawNamePlates(const Theme& theme, const std::vector<std::string>& names, ArtPicture& out) {
     const int n = std::max<int>(1, int(names.size()));
     std::vector<uint32_t> px(size_t(kPlateW) * size_t(kPlateH) * size_t(n), 0);
     std::vector<mgd::Element> el;
     for (int i = 0; i < n; ++i) {
-        RoundBox(px, kPlateW, 0, i * kPlateH, kPlateW, kPlateH, 8, Argb(225, 0x2A3E6C), Argb(235, 0x16223E),
-                 Argb(240, 0xC8D4F0));
+        RoundBox(px, kPlateW, 0, i * kPlateH, kPlateW, kPlateH, 8, Argb(225, theme.plate.top),
+                 Argb(235, theme.plate.bottom), Argb(240, theme.plate.rim));
         el.push_back({0, int16_t(i * kPlateH), kPlateW, kPlateH, 0, 0});
     }
     CDIBImage img;
     img.Create(kPlateW, kPlateH * n);
     std::copy(px.begin(), px.end(), img.GetBits());
-    if (img.BeginDrawString("IPAGothic", 20, 400, false, false, false, 0)) {
+    if (img.BeginDrawString(theme.font.c_str(), 20, 400, false, false, false, 0)) {
         for (int i = 0; i < int(names.size()); ++i) {
             const std::string sjis = plat::Sjis::FromUtf8(names[size_t(i)]);
-            img.DrawStringS((kPlateW - TextWidth(img, sjis)) / 2, i * kPlateH + 7, 1, 1, 0xFFFFFFFF, 0xC0000000,
+            img.DrawStringS((kPlateW - TextWidth(img, sjis)) / 2, i * kPlateH + 7, 1, 1, Argb(255, theme.plate.text), 0xC0000000,
                             sjis.c_str());
         }
         img.EndDrawString();
@@ -180,25 +196,23 @@ bool DrawNamePlates(const std::vector<std::string>& names, ArtPicture& out) {
 
 constexpr int kChoiceW = 400, kChoiceH = 32;
 
-bool DrawChoiceButtons(const std::vector<std::string>& labels, ArtPicture& out) {
+bool DrawChoiceButtons(const Theme& theme, const std::vector<std::string>& labels, ArtPicture& out) {
     const int n = std::max<int>(1, int(labels.size())) * 5;
     std::vector<uint32_t> px(size_t(kChoiceW) * size_t(kChoiceH) * size_t(n), 0);
-    static const uint32_t kFill[5][2] = {{0x2A3550, 0x1A2238}, {0x4A68A8, 0x2E4478}, {0x6A88C8, 0x3A5898},
-                                         {0x3A3A40, 0x2A2A30}, {0x8A6A38, 0x5A4420}};
     std::vector<mgd::Element> el;
     for (int i = 0; i < n; ++i) {
-        const int state = i % 5;
-        RoundBox(px, kChoiceW, 0, i * kChoiceH, kChoiceW, kChoiceH, 8, Argb(225, kFill[state][0]),
-                 Argb(225, kFill[state][1]), Argb(230, state == 1 || state == 2 ? 0xFFE9A8 : 0xAFC0E0));
+        const Look& look = theme.choice[size_t(i % 5)];
+        RoundBox(px, kChoiceW, 0, i * kChoiceH, kChoiceW, kChoiceH, 8, Argb(225, look.top), Argb(225, look.bottom),
+                 Argb(230, look.rim));
         el.push_back({0, int16_t(i * kChoiceH), kChoiceW, kChoiceH, 0, 0});
     }
     CDIBImage img;
     img.Create(kChoiceW, kChoiceH * n);
     std::copy(px.begin(), px.end(), img.GetBits());
-    if (!img.BeginDrawString("IPAGothic", 20, 400, false, false, false, 0)) return false;
+    if (!img.BeginDrawString(theme.font.c_str(), 20, 400, false, false, false, 0)) return false;
     for (int i = 0; i < int(labels.size()) * 5; ++i) {
         const std::string sjis = plat::Sjis::FromUtf8(labels[size_t(i / 5)]);
-        const uint32_t color = i % 5 == 3 ? 0xFF80808A : 0xFFFFFFFF;
+        const uint32_t color = Argb(255, theme.choice[size_t(i % 5)].text);
         img.DrawStringS((kChoiceW - TextWidth(img, sjis)) / 2, i * kChoiceH + 6, 1, 1, color, 0xC0000000, sjis.c_str());
     }
     img.EndDrawString();
@@ -229,4 +243,4 @@ bool ToPng(const ArtPicture& picture, std::vector<uint8_t>& png, std::string& el
     return pngio::EncodeRGBA(rgba.data(), picture.width, picture.height, png);
 }
 
-}  // namespace genart
+}  // namespace art
