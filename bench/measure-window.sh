@@ -24,18 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The demo's sources with the phase scenes added, built with the demo's
-# generated assets (the build folder's generator steps) and its cache.
-cp -r "$here/games/demo" "$work/src"
-rm -rf "$work/src/.novel-cache"
-cp "$here"/bench/scenes/*.txt "$work/src/scenario/"
-add=()
-for d in "$build"/demo/*.stamp; do
-  [ -d "${d%.stamp}" ] && add+=(--add "${d%.stamp}")
-done
-add+=(--add "$build/demo/music")
-cp -r "$build/demo/cache" "$work/cache"
-"$build/novel-tool" build --quiet --cache "$work/cache" "${add[@]}" "$work/src" "$work/game"
+# The demo with the phase scenes (bench/scenes).
+bash "$here/bench/bench-game.sh" "$build" "$work"
 
 # Typing: a click every 110 frames, about when the page has been typed out.
 : >"$work/clicks.txt"

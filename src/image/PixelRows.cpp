@@ -2,20 +2,17 @@
 
 #include <atomic>
 
+#include "platform/Cpu.h"
+
 namespace pix {
 namespace {
-
-bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
 
 std::atomic<const RowOps*> gRows{nullptr};
 
 }  // namespace
 
 Simd BestSimd() {
-    static const Simd best = HasAvx2() ? Simd::Avx2 : Simd::Sse2;
+    static const Simd best = plat::CpuHasAvx2() ? Simd::Avx2 : Simd::Sse2;
     return best;
 }
 

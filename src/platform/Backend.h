@@ -3,7 +3,9 @@
 // queue, clock and key state live in Platform.cpp.
 
 #include <memory>
+#include <vector>
 
+#include "platform/ControllerMap.h"
 #include "platform/Platform.h"
 
 namespace plat {
@@ -18,6 +20,13 @@ public:
     virtual void WaitEvent(uint32_t ms) = 0;
     // Wakes WaitEvent from another thread.
     virtual void Wake() = 0;
+    // True where the host calls the frame loop once per display frame (a web
+    // page): waits and sleeps return at once instead of blocking the host.
+    virtual bool IsFramePaced() { return false; }
+    // A file was written whole (atomically) or removed: a backend whose files
+    // live in memory keeps or drops its lasting copy.
+    virtual void OnFileWritten(const std::string& path) {}
+    virtual void OnFileRemoved(const std::string& path) {}
 
     virtual bool GetDesktopMode(DisplayMode& mode) = 0;
     virtual bool EnumDisplayMode(int index, DisplayMode& mode) = 0;
@@ -52,6 +61,22 @@ public:
 };
 
 std::unique_ptr<Backend> MakeNullBackend();
-std::unique_ptr<Backend> MakeSdlBackend();
+// The window system of this build (SDL2 on the desktop, the page on the web):
+// each build links one.
+std::unique_ptr<Backend> MakeWindowBackend();
+
+// Posts a wheel turn of `delta` (120 a notch, > 0 away from the player) at
+// the cursor.
+void PostWheel(int delta);
+// The controllers' state: what they hold changes the key state as the
+// keyboard would (Enter and Esc typed too; `held` is what they held before).
+void ApplyPads(const std::vector<PadInput>& pads, PadKeys& held);
+
+// Whether messages wait in the queue (the web frame callback drains them).
+bool HasPendingMessages();
+
+// Tell the running backend about file changes (File.cpp).
+void NoteFileWritten(const std::string& path);
+void NoteFileRemoved(const std::string& path);
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 #include "platform/RawFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Backend.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -151,7 +152,11 @@ bool CreateFolder(const std::string& path) {
     return errno == EEXIST && IsRealFolder(path);
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return false;
+    NoteFileRemoved(path);
+    return true;
+}
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t limit) {
     File f;
@@ -195,13 +200,17 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(name.data());
-    if (ok) SyncFolderOf(path);
-    return ok;
+    if (!ok) return false;
+    SyncFolderOf(path);
+    NoteFileWritten(path);
+    return true;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     SyncFolderOf(to);
+    NoteFileRemoved(from);
+    NoteFileWritten(to);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/Font.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -14,6 +13,8 @@
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+
+#include "platform/FontLookup.h"
 
 namespace plat {
 namespace {
@@ -33,7 +34,9 @@ const Alias kAliases[] = {
     {"ＭＳ 明朝", {"IPAMincho", "IPAGothic"}}, {"MS Mincho", {"IPAMincho", "IPAGothic"}},
 };
 
-bool SameName(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool SameFamilyName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
@@ -44,14 +47,7 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool FontConfigReady() {
-    static const bool ready = [] {
-        if (!FcInit()) return false;
-        std::atexit(FcFini);  // frees the configuration (leak checkers see it otherwise)
-        return true;
-    }();
-    return ready;
-}
+namespace {
 
 // Families treated as not installed (tests of the stand-in search).
 std::vector<std::string>& HiddenFamilies() {
@@ -61,97 +57,8 @@ std::vector<std::string>& HiddenFamilies() {
 
 bool IsHidden(const char* family) {
     for (const std::string& h : HiddenFamilies())
-        if (SameName(h, family)) return true;
+        if (SameFamilyName(h, family)) return true;
     return false;
-}
-
-// The file and face index of an installed family of exactly this name.
-bool FindFamily(const std::string& family, std::string& file, int& index) {
-    if (!FontConfigReady() || IsHidden(family.c_str())) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-    bool found = false;
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (SameName(reinterpret_cast<const char*>(name), family)) {
-            found = true;
-            break;
-        }
-    }
-    FcChar8* path = nullptr;
-    if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    } else {
-        found = false;
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-
-// Characters a face must have to show the game's Japanese text: kana of both
-// kinds, common kanji, the ideographic full stop and a Latin letter.
-constexpr FcChar32 kSampleText[] = {0x3042, 0x30A2, 0x6F22, 0x5B57, 0x3002, 0x0041};
-
-bool CoversSample(FcPattern* font) {
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
-    for (FcChar32 c : kSampleText)
-        if (!FcCharSetHasChar(chars, c)) return false;
-    return true;
-}
-
-bool IsJapanese(FcPattern* font) {
-    FcLangSet* langs = nullptr;
-    return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
-           FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-}
-
-// A stand-in when none of a Japanese face name's own families is installed:
-// the installed scalable faces in fontconfig's order of preference for
-// Japanese text (fixed pitch first), first one made for Japanese, then any
-// that has the sample characters.
-bool FindStandIn(std::string& file, int& index, std::string& family) {
-    if (!FontConfigReady()) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    if (!fonts) return false;
-    bool found = false;
-    for (int pass = 0; pass < 2 && !found; ++pass) {
-        for (int i = 0; i < fonts->nfont && !found; ++i) {
-            FcPattern* f = fonts->fonts[i];
-            FcChar8* name = nullptr;
-            FcChar8* path = nullptr;
-            FcBool scalable = FcFalse;
-            if (FcPatternGetString(f, FC_FAMILY, 0, &name) != FcResultMatch ||
-                FcPatternGetString(f, FC_FILE, 0, &path) != FcResultMatch ||
-                (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
-                continue;
-            if (IsHidden(reinterpret_cast<const char*>(name)) || !CoversSample(f)) continue;
-            if (pass == 0 && !IsJapanese(f)) continue;
-            family = reinterpret_cast<const char*>(name);
-            file = reinterpret_cast<const char*>(path);
-            if (FcPatternGetInteger(f, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-            found = true;
-        }
-    }
-    FcFontSetDestroy(fonts);
-    return found;
 }
 
 // The game's own face names fall back to a stand-in; any other name is found
@@ -159,15 +66,15 @@ bool FindStandIn(std::string& file, int& index, std::string& family) {
 bool Resolve(const std::string& faceName, std::string& file, int& index, std::string& standIn) {
     standIn.clear();
     for (const Alias& a : kAliases) {
-        if (!SameName(faceName, a.name)) continue;
+        if (!SameFamilyName(faceName, a.name)) continue;
         for (const char* family : a.families)
-            if (FindFamily(family, file, index)) return true;
-        return FindStandIn(file, index, standIn);
+            if (FindFamily(family, IsHidden, file, index)) return true;
+        return FindStandIn(IsHidden, file, index, standIn);
     }
-    if (FindFamily(faceName, file, index)) return true;
+    if (FindFamily(faceName, IsHidden, file, index)) return true;
     for (const Alias& a : kAliases)
         for (const char* family : a.families)
-            if (SameName(faceName, family)) return FindStandIn(file, index, standIn);
+            if (SameFamilyName(faceName, family)) return FindStandIn(IsHidden, file, index, standIn);
     return false;
 }
 

@@ -1,35 +1,18 @@
 #include "platform/MediaPlayer.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
 #include <future>
 #include <mutex>
-#include <string>
 
-#include "platform/FileSystem.h"
+#include "platform/MovieModule.h"
 
 namespace plat {
 
 namespace {
 
-// Loaded once, never unloaded (decoders made by it may live until exit).
-MovieOpenFunction LoadModule() {
-    const std::string folder = ExecutableFolder();
-    if (folder.empty()) return nullptr;
-    const std::string path = folder + kMovieModuleFile;
-    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (!module) {
-        std::fprintf(stderr, "novel: movies cannot be played: %s\n", dlerror());
-        return nullptr;
-    }
-    return reinterpret_cast<MovieOpenFunction>(dlsym(module, kMovieOpenSymbol));
-}
-
 std::shared_future<MovieOpenFunction>& ModuleLoad() {
     static std::once_flag started;
     static std::shared_future<MovieOpenFunction> load;
-    std::call_once(started, [] { load = std::async(std::launch::async, LoadModule).share(); });
+    std::call_once(started, [] { load = std::async(std::launch::async, LoadMovieModule).share(); });
     return load;
 }
 

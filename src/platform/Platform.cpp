@@ -71,7 +71,7 @@ Backend& Back() {
 // ---------------------------------------------------------------- start-up
 bool Startup(const Options& options) {
     gOptions = options;
-    gBackend = options.headless ? MakeNullBackend() : MakeSdlBackend();
+    gBackend = options.headless ? MakeNullBackend() : MakeWindowBackend();
     if (!gBackend->Init()) {
         gBackend.reset();
         return false;
@@ -107,6 +107,11 @@ bool PeekMessage(Message& out) {
     return true;
 }
 
+bool HasPendingMessages() {
+    std::lock_guard<std::mutex> lock(gQueueLock);
+    return !gQueue.empty();
+}
+
 // ---------------------------------------------------------------- clock
 bool IsVirtualClock() { return gOptions.fixedStep; }
 
@@ -121,6 +126,7 @@ void WaitMessage(uint32_t ms) {
         gVirtualNow.fetch_add(ms);
         return;
     }
+    if (gBackend && gBackend->IsFramePaced()) return;  // the host calls the loop again
     if (gOptions.headless) {
         std::unique_lock<std::mutex> lock(gQueueLock);
         gQueueSignal.wait_for(lock, std::chrono::milliseconds(ms), [] { return !gQueue.empty(); });
@@ -144,6 +150,7 @@ void Sleep(uint32_t ms) {
         gVirtualNow.fetch_add(ms);
         return;
     }
+    if (gBackend && gBackend->IsFramePaced()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
@@ -298,22 +305,34 @@ bool LoadInputScript(const std::string& path, std::string& error) {
     return true;
 }
 
+void PostWheel(int delta) {
+    int x, y;
+    CursorPos(x, y);
+    // wParam: key state in the low word, signed delta in the high word;
+    // lParam: the point as two signed 16-bit values.
+    const intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(delta))) << 16);
+    const intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
+    PostMessage(WM_MOUSEWHEEL, w, l);
+}
+
+void ApplyPads(const std::vector<PadInput>& pads, PadKeys& held) {
+    const PadKeys keys = MapPad(MergePads(pads), held);
+    const PadChange change = DiffPadKeys(held, keys);
+    held = keys;
+    for (const auto& [vk, down] : change.keys) {
+        SetKeyState(vk, down);
+        if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) PostMessage(WM_CHAR, vk);
+    }
+    for (int i = 0; i < change.wheelNotches; ++i) PostWheel(120);
+}
+
 void BeginInputFrame(uint32_t frame) {
     while (gScriptNext < gScript.size() && gScript[gScriptNext].frame <= frame) {
         const ScriptEvent& e = gScript[gScriptNext++];
         switch (e.kind) {
             case ScriptEvent::Key: SetKeyState(e.a, e.b != 0); break;
             case ScriptEvent::Move: SetCursorPos(e.a, e.b); break;
-            case ScriptEvent::Wheel: {
-                int x, y;
-                CursorPos(x, y);
-                // wParam: key state in the low word, signed delta in the high word;
-                // lParam: the point as two signed 16-bit values.
-                intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(e.a))) << 16);
-                intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
-                PostMessage(WM_MOUSEWHEEL, w, l);
-                break;
-            }
+            case ScriptEvent::Wheel: PostWheel(e.a); break;
             case ScriptEvent::Close: PostMessage(WM_CLOSE); break;
         }
     }
@@ -362,6 +381,13 @@ uint64_t PresentedPixelCount() { return gPresentedPixels.load(); }
 void SetPresentSettings(const PresentSettings& settings) { gPresentSettings = settings; }
 const PresentSettings& GetPresentSettings() { return gPresentSettings; }
 const char* PresentPathName() { return gBackend ? gBackend->PresentPathName() : "none"; }
+
+void NoteFileWritten(const std::string& path) {
+    if (gBackend) gBackend->OnFileWritten(path);
+}
+void NoteFileRemoved(const std::string& path) {
+    if (gBackend) gBackend->OnFileRemoved(path);
+}
 
 CursorHandle LoadSystemCursor(int id) { return Back().LoadSystemCursor(id); }
 CursorHandle CreateColorCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) {

@@ -1,93 +1,119 @@
 #include "platform/Sjis.h"
 
-#include <iconv.h>
-
-#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <memory>
 #include <mutex>
+
+#include "platform/Cp932Table.h"
 
 namespace plat {
 namespace {
 
-// Converts with iconv; drops what does not convert. Opens a descriptor per
-// call: whole-string conversions are rare (face names, multi-line text).
-std::string Convert(const char* to, const char* from, std::string_view in) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return {};
-    std::string out;
-    char buf[256];
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buf;
-        size_t dstLeft = sizeof buf;
-        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf, size_t(dst - buf));
-        if (r == size_t(-1)) {
-            if (errno == E2BIG) continue;
-            // EILSEQ / EINVAL: skip one byte and go on.
-            ++src;
-            --srcLeft;
-        }
-    }
-    iconv_close(cd);
-    return out;
+// The table's code point of a code (one byte, or lead × 256 + trail).
+char32_t Lookup(uint32_t code) {
+    if (code < 0x80) return code;
+    if (code < 0x100) return cp932::kSingle[code - 0x80];
+    const uint32_t lead = code >> 8, trail = code & 0xFF;
+    if (code > 0xFFFF || !Sjis::IsLeadByte(uint8_t(lead)) || trail < 0x40 || trail > 0xFC) return 0;
+    const uint32_t row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+    return cp932::kDouble[row][trail - 0x40];
 }
 
-// Code -> code point, filled on demand (0xFFFFFFFF: not looked up yet).
-struct Table {
-    std::mutex lock;
-    std::unique_ptr<char32_t[]> map;
-    iconv_t cd = iconv_t(-1);
-};
+// Code point (BMP) -> code, 0 when none: the last code of each code point,
+// then the table's exceptions.
+const std::array<uint16_t, 0x10000>& FromUnicode() {
+    static std::array<uint16_t, 0x10000> table {};
+    static std::once_flag made;
+    std::call_once(made, [] {
+        for (uint32_t c = 0; c < 0x80; ++c) table[c] = uint16_t(c);
+        for (uint32_t c = 0x80; c < 0x100; ++c)
+            if (char32_t u = Lookup(c)) table[u] = uint16_t(c);
+        for (uint32_t lead = 0x81; lead <= 0xFC; ++lead)
+            for (uint32_t trail = 0x40; trail <= 0xFC && Sjis::IsLeadByte(uint8_t(lead)); ++trail)
+                if (char32_t u = Lookup(lead << 8 | trail)) table[u] = uint16_t(lead << 8 | trail);
+        for (const cp932::Exception& e : cp932::kFromUnicode) table[e.codePoint] = e.code;
+    });
+    return table;
+}
 
-Table& GetTable() {
-    static Table t;
-    return t;
+void PutUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | u >> 6);
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xE0 | u >> 12);
+        out += char(0x80 | (u >> 6 & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+// One UTF-8 character at `s` (well formed: no overlong form, no surrogate,
+// nothing above U+10FFFF): its code point and length, or length 0.
+char32_t TakeUtf8(std::string_view s, size_t& length) {
+    length = 0;
+    const auto b = [&](size_t i) { return uint8_t(s[i]); };
+    const uint8_t c = b(0);
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || s.size() < n) return 0;
+    char32_t u = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        u = u << 6 | (b(i) & 0x3F);
+    }
+    if ((n == 3 && (u < 0x800 || (u >= 0xD800 && u < 0xE000))) || (n == 4 && (u < 0x10000 || u > 0x10FFFF))) return 0;
+    length = n;
+    return u;
 }
 
 }  // namespace
 
 bool Sjis::IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-char32_t Sjis::ToUnicode(uint32_t code) {
-    if (code > 0xFFFF) return 0;
-    if (code < 0x80) return code;
-    Table& t = GetTable();
-    std::lock_guard<std::mutex> guard(t.lock);
-    if (!t.map) {
-        t.map.reset(new char32_t[0x10000]);
-        std::fill(t.map.get(), t.map.get() + 0x10000, char32_t(0xFFFFFFFF));
-        t.cd = iconv_open("UTF-32LE", "CP932");
+char32_t Sjis::ToUnicode(uint32_t code) { return code > 0xFFFF ? 0 : Lookup(code); }
+
+// A byte that starts no character is dropped, and reading goes on with the
+// next byte (a lead byte whose pair is undefined loses only itself).
+std::string Sjis::ToUtf8(std::string_view sjis) {
+    std::string out;
+    for (size_t i = 0; i < sjis.size();) {
+        const uint8_t b = uint8_t(sjis[i]);
+        char32_t u = 0;
+        size_t n = 1;
+        if (IsLeadByte(b) && i + 1 < sjis.size()) {
+            u = Lookup(uint32_t(b) << 8 | uint8_t(sjis[i + 1]));
+            n = 2;
+        } else if (!IsLeadByte(b)) {
+            u = b == 0 ? 0 : Lookup(b);
+        }
+        if (u != 0 || (b == 0 && n == 1)) {
+            PutUtf8(out, u);
+            i += n;
+        } else {
+            ++i;
+        }
     }
-    char32_t& slot = t.map[code];
-    if (slot != char32_t(0xFFFFFFFF)) return slot;
-    slot = 0;
-    if (t.cd == iconv_t(-1)) return 0;
-    char in[2];
-    size_t inLeft = 0;
-    if (code > 0xFF) {
-        in[0] = char(code >> 8);
-        in[1] = char(code & 0xFF);
-        inLeft = 2;
-    } else {
-        in[0] = char(code);
-        inLeft = 1;
-    }
-    unsigned char out[8];
-    char* src = in;
-    char* dst = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof out;
-    iconv(t.cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-    if (iconv(t.cd, &src, &inLeft, &dst, &outLeft) != size_t(-1) && inLeft == 0 && outLeft == 4)
-        slot = char32_t(out[0]) | char32_t(out[1]) << 8 | char32_t(out[2]) << 16 | char32_t(out[3]) << 24;
-    return slot;
+    return out;
 }
 
-std::string Sjis::ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis); }
-
-std::string Sjis::FromUtf8(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+// A character without a code, and a byte that starts no character, are
+// dropped.
+std::string Sjis::FromUtf8(std::string_view utf8) {
+    const auto& table = FromUnicode();
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = 0;
+        const char32_t u = TakeUtf8(utf8.substr(i), n);
+        const uint16_t code = n > 0 && u <= 0xFFFF ? table[u] : 0;
+        if (n == 0 || (code == 0 && u != 0)) {
+            i += n > 0 ? n : 1;
+            continue;
+        }
+        if (code > 0xFF) out += char(code >> 8);
+        out += char(code & 0xFF);
+        i += n;
+    }
+    return out;
+}
 
 }  // namespace plat

@@ -97,7 +97,16 @@ void ExitApplication() {
     gpMainWindow = &NullMainWindow();
 }
 
-int WinMain(const AppArgs& args) {
+namespace {
+// Held from start-up to exit: one running instance per game folder.
+std::unique_ptr<plat::InstanceLock> gInstanceLock;
+// The message after a fatal error, for this run's folder.
+std::string gFatal;
+// An exception escaped the loop: the state is suspect.
+bool gFaulted = false;
+}  // namespace
+
+bool BeginApplication(const AppArgs& args, int& exitCode) {
     plat::Options po;
     po.headless = args.headless;
     po.fixedStep = args.fixedStep;
@@ -107,62 +116,86 @@ int WinMain(const AppArgs& args) {
     // The system's requests to end (log-out, shutdown, Ctrl+C) end the game
     // as its own exit does.
     plat::CatchQuitSignals();
-    plat::InstanceLock lock;
+    gInstanceLock = std::make_unique<plat::InstanceLock>();
     const std::string folder = plat::InstallPath(args.gameDir);
-    if (!lock.Acquire(LockName(folder))) {
+    if (!gInstanceLock->Acquire(LockName(folder))) {
         // Not silent: the player learns why no window opens.
         plat::PrintError("novel: the game in " + folder + " is already running");
-        return 0;
+        gInstanceLock.reset();
+        exitCode = 0;
+        return false;
     }
-
+    exitCode = -1;
     if (!plat::Startup(po)) {
         plat::PrintError("novel: no display (try --headless)");
-        return -1;
+        gInstanceLock.reset();
+        return false;
     }
     if (!args.inputScript.empty()) {
         std::string error;
         if (!plat::LoadInputScript(args.inputScript, error)) {
             plat::PrintError("novel: " + args.inputScript + ": " + error);
             plat::Shutdown();
-            return -1;
+            gInstanceLock.reset();
+            return false;
         }
     }
     if (!InitApplication(args)) {
         ExitApplication();
         plat::Shutdown();
-        return -1;
+        gInstanceLock.reset();
+        return false;
     }
     InitTrace();
     // A fault writes the log from inside its handler, to a path made now,
     // and the message is shown by a fresh process (headless: written).
     SetTraceLogFolder(gInstallPath.c_str());
     plat::SetFaultHook(DumpTraceOnFault);
-    const std::string fatal = FatalText(gInstallPath);
+    gFatal = FatalText(gInstallPath);
     std::vector<std::string> report;
-    if (!args.headless) report = {"/proc/self/exe", "--fault-report", fatal};
-    plat::SetFaultReport(std::string("[") + CMainWindow::kCaption + "] " + fatal, report);
-
+    if (!args.headless) report = {"/proc/self/exe", "--fault-report", gFatal};
+    plat::SetFaultReport(std::string("[") + CMainWindow::kCaption + "] " + gFatal, report);
     plat::SetQuitHook(WriteSettingsOnQuit);
+    gFaulted = false;
+    exitCode = 0;
+    return true;
+}
 
-    int exitCode = 0;
-    for (bool running = true; running;) {
-        std::string what;
-        const bool ok = plat::RunGuarded([&] { running = PumpOnce(&exitCode); }, what);
-        if (!ok) {
-            // An escaping exception (a fault never comes back here): the
-            // heap is sound, so the log and the box go the ordinary way.
-            // Workers may still trace: stop the ring, keep its memory.
-            DumpTrace(gInstallPath.c_str(), true);
-            plat::PrintError("novel: fatal: " + what);
-            gpMainWindow->ErrorMsg("%s", fatal.c_str());
-            // The state is suspect: tear down under the guard too.
-            std::string ignored;
-            plat::RunGuarded([] { ExitApplication(); }, ignored);
-            return -1;
-        }
-    }
+bool StepApplication(int& exitCode) {
+    Trace("StepApplication");
+    bool running = true;
+    std::string what;
+    if (plat::RunGuarded([&] { running = PumpOnce(&exitCode); }, what)) return running;
+    // An escaping exception (a fault never comes back here): the heap is
+    // sound, so the log and the box go the ordinary way. Workers may still
+    // trace: stop the ring, keep its memory.
+    gFaulted = true;
+    DumpTrace(gInstallPath.c_str(), true);
+    plat::PrintError("novel: fatal: " + what);
+    gpMainWindow->ErrorMsg("%s", gFatal.c_str());
+    // The state is suspect: tear down under the guard too.
+    std::string ignored;
+    plat::RunGuarded([] { ExitApplication(); }, ignored);
+    exitCode = -1;
+    return false;
+}
+
+void EndApplication() {
+    Trace("EndApplication");
+    // After an escaped exception nothing more is torn down: the process only
+    // leaves.
+    if (gFaulted) return;
     DumpTrace(nullptr);
     ExitApplication();
     plat::Shutdown();
+    gInstanceLock.reset();
+}
+
+int WinMain(const AppArgs& args) {
+    int exitCode = 0;
+    if (!BeginApplication(args, exitCode)) return exitCode;
+    while (StepApplication(exitCode)) {
+    }
+    EndApplication();
     return exitCode;
 }

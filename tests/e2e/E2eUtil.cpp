@@ -63,6 +63,15 @@ bool CopyShippedGame(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::string StoryRunInput() {
+    std::string script = "100 move 210 370\n";
+    for (int f = 120; f < kStoryRunFrames; f += 20) {
+        if (f == 440) script += "440 move 210 310\n";
+        script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
+    }
+    return script;
+}
+
 std::string CopyDemoGame(const testutil::TempDir& dir) {
     const std::string game = dir / "game/";
     EXPECT_TRUE(CopyShippedGame(DemoGameDir(), game)) << "cannot copy " << DemoGameDir();

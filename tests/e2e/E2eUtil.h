@@ -26,6 +26,13 @@ std::string CopyDemoGame(const testutil::TempDir& dir);
 // False when an archive is missing or a copy fails.
 bool CopyShippedGame(const std::string& from, const std::string& to);
 
+// The story run's scripted input (StoryRunTest, the web build's test): clicks
+// every 20 frames on the first in-window choice, then on the second button of
+// the select screen, through both choices to the ending within 1400 frames
+// from --start-scenario START.
+std::string StoryRunInput();
+constexpr int kStoryRunFrames = 1400;
+
 // Compares the picture at `shotPath` with tests/e2e/ref/`refName`.png pixel for
 // pixel. On a difference the shot and a diff picture (differing pixels red over
 // a dimmed copy of the reference) are kept in the build's test-output/e2e/

@@ -15,20 +15,13 @@ using testutil::Quote;
 
 TEST(StoryRunTest, DemoPlaysThroughBothChoicesToTheEnd) {
     testutil::TempDir dir;
-    // Clicks every 20 frames on the first in-window choice, then on the
-    // second button of the select screen.
-    std::string script = "100 move 210 370\n";
-    for (int f = 120; f < 1400; f += 20) {
-        if (f == 440) script += "440 move 210 310\n";
-        script += std::to_string(f) + " key LBUTTON down\n" + std::to_string(f + 2) + " key LBUTTON up\n";
-    }
-    testutil::WriteFile(dir / "in.txt", script);
+    testutil::WriteFile(dir / "in.txt", e2e::StoryRunInput());
     const std::string game = e2e::CopyDemoGame(dir);
     std::string shots;
     for (int f = 50; f <= 550; f += 50)
         shots += " --screenshot " + std::to_string(f) + ":" + Quote(dir / ("f" + std::to_string(f) + ".png"));
     const auto r = testutil::Run(testutil::BinPath("novel") + " --game " + Quote(game) +
-                                 " --headless --fixed-step --frames 1400 --input " + Quote(dir / "in.txt") +
+                                 " --headless --fixed-step --frames " + std::to_string(e2e::kStoryRunFrames) + " --input " + Quote(dir / "in.txt") +
                                  " --start-scenario START --screenshot 120:" + Quote(dir / "first.png") +
                                  " --screenshot 460:" + Quote(dir / "select.png") + " --screenshot 1300:" +
                                  Quote(dir / "late.png") + shots);

@@ -60,7 +60,9 @@ const std::set<std::string> kUntraced = {
     // The trace ring itself, and the process entry that runs before it exists.
     "base/Trace.cpp *",
     "app/main.cpp main",
+    "app/CommandLine.cpp ParseCommandLine",
     "shell/App.cpp WinMain",
+    "shell/App.cpp BeginApplication",
     // Polled every frame; they trace once they act, so the ring keeps the
     // methods that did something.
     "shell/MainWindowFrame.cpp CMainWindowLocal::ToggleByAltEnter",

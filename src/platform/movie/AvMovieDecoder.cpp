@@ -182,12 +182,18 @@ AvImpl::~AvImpl() {
 
 bool AvImpl::OpenDecoder(int index, AVCodecContext*& ctx) {
     const AVCodecParameters* par = fmt->streams[index]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    // Layer II sound through the fixed-point decoder: its integer arithmetic
+    // gives the same samples on every processor.
+    const AVCodec* codec = par->codec_id == AV_CODEC_ID_MP2 ? avcodec_find_decoder_by_name("mp2")
+                                                            : avcodec_find_decoder(par->codec_id);
     if (!codec) return false;
     ctx = avcodec_alloc_context3(codec);
     if (!ctx || avcodec_parameters_to_context(ctx, par) < 0) return false;
     // One decoding thread per movie, ours: frames come out the same way in every run.
     ctx->thread_count = 1;
+    // Only the decoder's exact routines: the desktop's vector code then gives
+    // the very pictures the web build's plain code gives.
+    ctx->flags |= AV_CODEC_FLAG_BITEXACT;
     return avcodec_open2(ctx, codec, nullptr) >= 0;
 }
 
@@ -427,8 +433,10 @@ bool AvMovieDecoder::CopyFrame(uint32_t* bits, int width, int height, int stride
     AvImpl& m = *mpImpl;
     const AVFrame* f = m.current.get();
     if (!f || !bits || width <= 0 || height <= 0) return false;
+    // Accurate rounding and exact routines: the same colours on every processor.
     m.sws = sws_getCachedContext(m.sws, f->width, f->height, AVPixelFormat(f->format), width, height,
-                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                 AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
+                                 nullptr, nullptr);
     if (!m.sws || stride < width * 4) return false;
     const int rowBytes = width * 4;
     const int padded = (rowBytes + kRowSlack + kRowAlign - 1) / kRowAlign * kRowAlign;

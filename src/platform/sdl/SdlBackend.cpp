@@ -340,14 +340,6 @@ private:
         SDL_GetWindowSize(mWindow, &mWindowedW, &mWindowedH);
     }
 
-    void PostWheel(int delta) {
-        int x, y;
-        CursorPos(x, y);
-        intptr_t w = intptr_t(uint32_t(uint16_t(int16_t(delta))) << 16);
-        intptr_t l = intptr_t(uint32_t(uint16_t(int16_t(y))) << 16 | uint16_t(int16_t(x)));
-        PostMessage(WM_MOUSEWHEEL, w, l);
-    }
-
     // The controllers' state as keys: the mapping is ControllerMap's; here
     // only SDL's state is read and the changes applied as the keyboard does.
     void UpdatePads() {
@@ -368,14 +360,7 @@ private:
             in.stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
             inputs.push_back(in);
         }
-        const PadKeys keys = MapPad(MergePads(inputs), mPadKeys);
-        const PadChange change = DiffPadKeys(mPadKeys, keys);
-        mPadKeys = keys;
-        for (const auto& [vk, down] : change.keys) {
-            SetKeyState(vk, down);
-            if (down && (vk == VK_RETURN || vk == VK_ESCAPE)) PostMessage(WM_CHAR, vk);
-        }
-        for (int i = 0; i < change.wheelNotches; ++i) PostWheel(120);
+        ApplyPads(inputs, mPadKeys);
     }
 
     // Window (event) coordinates to picture coordinates through the same fit
@@ -417,6 +402,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeWindowBackend() { return std::make_unique<SdlBackend>(); }
 
 }  // namespace plat
