@@ -4,20 +4,31 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: play test setup build clean bench sanitize refs
+.PHONY: play test setup build clean bench sanitize refs web
 
 setup:
 	bash scripts/setup
 
 build: setup
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: build
 	$(BUILD)/novel --game $(BUILD)/game
 
-test: build
+# The suite includes the web build's test: the demo played in headless
+# Chromium must show and sound as on the desktop.
+test: CMAKE_ARGS += -DNOVEL_WEB=ON
+test: web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The web build beside the desktop one: the libraries for the web built from
+# Debian's sources (once; kept in $(BUILD)/web-deps), the engine for a page
+# ($(BUILD)/web-engine) and the demo's web folder $(BUILD)/web, which any
+# static web server serves (novel-tool web makes one for any game).
+web: CMAKE_ARGS += -DNOVEL_WEB=ON
+web: build
+	JOBS=$(JOBS) bash scripts/web-build $(BUILD)
 
 # Benchmarks (not part of the test suite): every bench/bench_*.cpp.
 bench: build

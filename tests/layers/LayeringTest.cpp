@@ -61,6 +61,7 @@ const std::set<std::string> kUntraced = {
     "base/Trace.cpp *",
     "app/main.cpp main",
     "app/CommandLine.cpp ParseCommandLine",
+    "app/WebMain.cpp main",
     "shell/App.cpp WinMain",
     "shell/App.cpp BeginApplication",
     // Polled every frame; they trace once they act, so the ring keeps the
@@ -92,6 +93,7 @@ const std::set<std::string> kUntraced = {
     "format/MD5.cpp CMD5::Transform",
     "image/PixelRows.cpp *",
     "image/PixelRowsAvx2.cpp *",
+    "image/PixelRowsNoAvx2.cpp *",
     "image/Vector.cpp *",
     "image/Matrix.cpp *",
 };
